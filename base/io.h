@@ -1,0 +1,41 @@
+// Console and log I/O everyone needs: the one print function (standard output and the log,
+// same format), the highlight switch, the input poll, the queue of pending lines, the clock.
+#pragma once
+
+#include <cstdio>
+#include <list>
+#include <string>
+
+#include "base/types.h"
+
+enum { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1, PROTOCOL_UCI = 2 };
+
+extern int g_protocol;                        // protocol in use, PROTOCOL_*
+extern FILE* g_log;                           // the log while it is open, else null
+extern std::list<std::string> g_commandQueue; // pending command lines, oldest first
+
+// Writes to standard output and, when the log is open, to the log (flushed).
+void Out(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes to standard output only (progress lines that must not fill the log).
+void OutScreen(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Bold text on or off on a terminal; nothing on a pipe. Never logged.
+void Highlight(int on);
+
+// Prints "init input...", notes whether standard input is a pipe, makes stdin/stdout unbuffered.
+void InitInput();
+// 1 when a read on standard input would not block. Ends the program with status 1 when
+// standard output reports an exceptional condition.
+int InputAvailable();
+// Reads one line (at most size - 1 characters), copies it to the log as read, removes the
+// newline. At end of input or on a read error the program ends as "quit" does.
+char* ReadInput(char* buf, int size);
+
+// The command-word test: the line's first word is a prefix of name and at least minLen long.
+bool Is(const char* line, const char* name, unsigned minLen);
+
+void SleepMilliseconds(int ms);
+
+// Monotonic clock.
+long long NowMilliseconds();
+long long NowMicroseconds();

@@ -1,0 +1,55 @@
+// Bitboards and the attack tables built once by InitBitboards.
+// Square s is bit (63 - s): a8 is the most significant bit, h1 the least significant.
+#pragma once
+
+#include "base/types.h"
+
+extern U64 BB_SINGLE[64];
+extern U64 BB_DIR[64][8];        // ray from the square in direction code d, square excluded
+extern U64 BB_BETWEEN[64][64];   // squares strictly between two squares on a common line
+extern U64 BB_KNIGHT_ATTACKS[64];
+extern U64 BB_KING_ATTACKS[64];
+extern U64 BB_PAWN_ATTACKS[64][2];
+extern U64 BB_BISHOP_ATTACKS[64];  // empty-board bishop moves
+extern U64 BB_ROOK_ATTACKS[64];    // empty-board rook moves
+extern U64 BB_PAWN_SQUARE[64][2];  // square-of-the-pawn regions of passed pawns
+extern uint8 LSB_Magic[64];
+
+extern const U64 B_MASK[64], R_MASK[64];
+extern const U64 B_MULT[64], R_MULT[64];
+extern const int B_BITS[64], R_BITS[64];
+extern int B_OFFSET[64], R_OFFSET[64];
+extern U64* B_DATA;  // 5248 entries
+extern U64* R_DATA;  // 102400 entries
+
+// Direction codes: east, north-east, north, north-west, west, south-west, south, south-east.
+enum { DIR_E, DIR_NE, DIR_N, DIR_NW, DIR_W, DIR_SW, DIR_S, DIR_SE };
+
+void InitBitboards();
+
+// Square of the least significant set bit (the highest-numbered square); b must not be 0.
+inline int LSB(U64 b) { return 63 - __builtin_ctzll(b); }
+// Takes the least significant set bit out of b and returns its square.
+inline int PopLSB(U64& b) {
+  int sq = LSB(b);
+  b &= b - 1;
+  return sq;
+}
+inline int CountBits(U64 b) { return __builtin_popcountll(b); }
+
+inline U64 BishopAttacks(int s, U64 occ) {
+  return B_DATA[B_OFFSET[s] + (((occ & B_MASK[s]) * B_MULT[s]) >> (64 - B_BITS[s]))];
+}
+inline U64 RookAttacks(int s, U64 occ) {
+  return R_DATA[R_OFFSET[s] + (((occ & R_MASK[s]) * R_MULT[s]) >> (64 - R_BITS[s]))];
+}
+inline U64 QueenAttacks(int s, U64 occ) { return BishopAttacks(s, occ) | RookAttacks(s, occ); }
+
+// Reference implementations used to fill the magic tables (and by the tests).
+U64 EnumBits(U64 mask, U64 n);
+U64 BishopAttacksTrace(int s, U64 occ);
+U64 RookAttacksTrace(int s, U64 occ);
+// The bit-scan of the table rule, without a hardware instruction (tests compare it with LSB).
+int LSBTable(U64 b);
+// The parallel bit count of the table rule (tests compare it with CountBits).
+int CountBitsParallel(U64 b);

@@ -1,0 +1,240 @@
+// The position's data: clearing, setting from FEN, writing FEN, printing, mirroring, and the
+// consistency check that recomputes every redundant field from the board.
+#include "board/position.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/io.h"
+#include "board/notation.h"
+
+const int VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1200, 0, 0};
+const int DELTA[14] = {0, 0, 0, 0, 3, 3, 3, 3, 5, 5, 10, 10, 0, 0};
+
+static const char PIECE_CHARS[] = "-?PpNnBbRrQqKk";
+
+Position g_pos;
+
+void Position::Clear() {
+  memset(m_bits, 0, sizeof(m_bits));
+  memset(m_bitsAll, 0, sizeof(m_bitsAll));
+  memset(m_board, 0, sizeof(m_board));
+  memset(m_count, 0, sizeof(m_count));
+  m_castlings = 0;
+  m_ep = NO_SQUARE;
+  m_fifty = 0;
+  m_hash = 0;
+  m_pawnHash = 0;
+  m_Kings[WHITE] = m_Kings[BLACK] = 0;
+  m_material[WHITE] = m_material[BLACK] = 0;
+  m_matIndex[WHITE] = m_matIndex[BLACK] = 0;
+  m_ply = 0;
+  m_side = WHITE;
+  m_undos.clear();
+}
+
+void Position::Put(int sq, int piece) {
+  m_board[sq] = uint8(piece);
+  m_bits[piece] ^= BB_SINGLE[sq];
+  m_bitsAll[piece & 1] ^= BB_SINGLE[sq];
+  m_hash ^= s_Zobrist[sq][piece];
+  m_pawnHash ^= s_ZobristPawn[sq][piece];
+  m_matIndex[piece & 1] += DELTA[piece];
+}
+
+void Position::Remove(int sq, int piece) {
+  m_board[sq] = NOPIECE;
+  m_bits[piece] ^= BB_SINGLE[sq];
+  m_bitsAll[piece & 1] ^= BB_SINGLE[sq];
+  m_hash ^= s_Zobrist[sq][piece];
+  m_pawnHash ^= s_ZobristPawn[sq][piece];
+  m_matIndex[piece & 1] -= DELTA[piece];
+}
+
+void Position::RecountMaterial() {
+  memset(m_count, 0, sizeof(m_count));
+  m_material[WHITE] = m_material[BLACK] = 0;
+  for (int sq = 0; sq < 64; ++sq) {
+    int p = m_board[sq];
+    if (p == NOPIECE) continue;
+    ++m_count[p];
+    m_material[p & 1] += VALUE[p];
+  }
+}
+
+// Reads a leading decimal number as a wide integer (0 when there is none), bounded so that
+// no arithmetic on it can overflow.
+static long long LeadingNumber(const char* text) {
+  long long v = strtoll(text, nullptr, 10);
+  if (v > 1000000000LL) v = 1000000000LL;
+  if (v < -1000000000LL) v = -1000000000LL;
+  return v;
+}
+
+bool Position::SetFEN(const char* fen) {
+  if (strnlen(fen, 5) <= 4) return false;
+  Clear();
+
+  char buf[4096];
+  strncpy(buf, fen, sizeof(buf) - 1);
+  buf[sizeof(buf) - 1] = 0;
+  char* fields[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  int numFields = 0;
+  for (char* p = buf; *p && numFields < 6;) {
+    while (*p == ' ') ++p;
+    if (!*p) break;
+    fields[numFields++] = p;
+    while (*p && *p != ' ') ++p;
+    if (*p) *p++ = 0;
+  }
+
+  // Placement, from a8 onwards.
+  if (fields[0]) {
+    int i = 0;
+    for (const char* c = fields[0]; *c && i < 64; ++c) {
+      const char* letter = strchr(PIECE_CHARS + 2, *c);
+      if (letter && *c) {
+        int piece = int(letter - PIECE_CHARS);
+        Put(i, piece);
+        if (piece == KW) m_Kings[WHITE] = uint8(i);
+        if (piece == KB) m_Kings[BLACK] = uint8(i);
+        ++i;
+      } else if (*c >= '1' && *c <= '8') {
+        i += *c - '0';
+      } else if (*c == '/') {
+        if (i % 8 != 0) i = (i / 8 + 1) * 8;
+      }
+    }
+  }
+
+  // The remaining fields; parsing stops at an unreadable side field.
+  if (fields[1] && (fields[1][0] == 'w' || fields[1][0] == 'b')) {
+    if (fields[1][0] == 'b') {
+      m_side = BLACK;
+      m_hash ^= s_Zobrist0;
+    }
+    if (fields[2]) {
+      for (const char* c = fields[2]; *c; ++c) {
+        if (*c == 'K') m_castlings |= CASTLE_WK;
+        if (*c == 'Q') m_castlings |= CASTLE_WQ;
+        if (*c == 'k') m_castlings |= CASTLE_BK;
+        if (*c == 'q') m_castlings |= CASTLE_BQ;
+      }
+    }
+    if (fields[3]) m_ep = StrToFld(fields[3]);
+    if (fields[4]) {
+      long long fifty = LeadingNumber(fields[4]);
+      m_fifty = fifty < 0 ? 0 : int(fifty);
+    }
+    if (fields[5]) {
+      long long ply = 2 * LeadingNumber(fields[5]) - (m_side == WHITE ? 2 : 1);
+      m_ply = ply < 0 ? 0 : int(ply);
+    }
+  }
+
+  RecountMaterial();
+  return true;
+}
+
+char* Position::FEN(char* out) const {
+  char* p = out;
+  for (int row = 0; row < 8; ++row) {
+    int empty = 0;
+    for (int col = 0; col < 8; ++col) {
+      int piece = m_board[row * 8 + col];
+      if (piece == NOPIECE) {
+        ++empty;
+        continue;
+      }
+      if (empty) *p++ = char('0' + empty);
+      empty = 0;
+      *p++ = PIECE_CHARS[piece];
+    }
+    if (empty) *p++ = char('0' + empty);
+    if (row < 7) *p++ = '/';
+  }
+  *p++ = ' ';
+  *p++ = m_side == WHITE ? 'w' : 'b';
+  *p++ = ' ';
+  if ((m_castlings & 0x0F) == 0) *p++ = '-';
+  if (m_castlings & CASTLE_WK) *p++ = 'K';
+  if (m_castlings & CASTLE_WQ) *p++ = 'Q';
+  if (m_castlings & CASTLE_BK) *p++ = 'k';
+  if (m_castlings & CASTLE_BQ) *p++ = 'q';
+  *p++ = ' ';
+  FldToStr(m_ep, p);
+  return out;
+}
+
+void Position::Print() const {
+  Out("\n");
+  for (int row = 0; row < 8; ++row) {
+    for (int col = 0; col < 8; ++col) {
+      int piece = m_board[row * 8 + col];
+      Out(" ");
+      if (piece != NOPIECE && (piece & 1) == WHITE) Highlight(1);
+      Out("%c", PIECE_CHARS[piece]);
+      Highlight(0);
+    }
+    Out("\n");
+  }
+  if (!m_undos.empty()) {
+    Out("\n ");
+    char text[16];
+    for (const Undo& undo : m_undos) Out("%s ", MoveToStrLong(undo.m_mv, text));
+    Out("\n ");
+  }
+  Out("\n");
+}
+
+void Position::Mirror() {
+  Position old = *this;
+  Clear();
+  for (int sq = 0; sq < 64; ++sq) {
+    int piece = old.m_board[sq];
+    if (piece == NOPIECE) continue;
+    int mirrored = piece ^ 1;
+    Put(FLIP(sq), mirrored);
+    if (mirrored == KW) m_Kings[WHITE] = FLIP(sq);
+    if (mirrored == KB) m_Kings[BLACK] = FLIP(sq);
+  }
+  m_side = old.m_side ^ 1;
+  if (m_side == BLACK) m_hash ^= s_Zobrist0;
+  m_fifty = old.m_fifty;
+  m_ply = old.m_ply;
+  m_ep = old.m_ep == NO_SQUARE ? NO_SQUARE : FLIP(old.m_ep);
+  RecountMaterial();
+  uint8 c = old.m_castlings;
+  // Bits 0/2, 1/3, 4/6 and 5/7 change places.
+  m_castlings = uint8(((c & 0x33) << 2) | ((c & 0xCC) >> 2));
+}
+
+bool Position::IsOk() const {
+  U64 bits[14] = {0};
+  U64 all[2] = {0, 0};
+  int count[14] = {0};
+  int material[2] = {0, 0}, matIndex[2] = {0, 0};
+  U64 hash = m_side == BLACK ? s_Zobrist0 : 0;
+  uint32 pawnHash = 0;
+  for (int sq = 0; sq < 64; ++sq) {
+    int p = m_board[sq];
+    if (p == NOPIECE) continue;
+    if (p < PW || p > KB) return false;
+    bits[p] |= BB_SINGLE[sq];
+    all[p & 1] |= BB_SINGLE[sq];
+    ++count[p];
+    material[p & 1] += VALUE[p];
+    matIndex[p & 1] += DELTA[p];
+    hash ^= s_Zobrist[sq][p];
+    pawnHash ^= s_ZobristPawn[sq][p];
+  }
+  for (int p = 0; p < 14; ++p)
+    if (bits[p] != m_bits[p] || count[p] != m_count[p]) return false;
+  for (int c = WHITE; c <= BLACK; ++c) {
+    if (all[c] != m_bitsAll[c] || material[c] != m_material[c] || matIndex[c] != m_matIndex[c])
+      return false;
+    int king = c == WHITE ? KW : KB;
+    if (m_bits[king] && !(m_bits[king] & BB_SINGLE[m_Kings[c]])) return false;
+  }
+  return hash == m_hash && pawnHash == m_pawnHash && m_side <= BLACK && m_ep <= NO_SQUARE;
+}

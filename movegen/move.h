@@ -1,0 +1,82 @@
+// The packed 32-bit move and the fixed-capacity move list with its selection step.
+// Bits 0-5 from, 6-11 to, 12-15 piece, 16-19 captured, 20-23 promotion; 0 is no move.
+#pragma once
+
+#include "base/types.h"
+
+class Move {
+ public:
+  Move(uint32 data = 0) : m_data(data) {}
+  Move(int from, int to, int piece, int captured = 0, int promotion = 0)
+      : m_data(uint32(from) | uint32(to) << 6 | uint32(piece) << 12 | uint32(captured) << 16 |
+               uint32(promotion) << 20) {}
+
+  uint8 From() const { return m_data & 0x3F; }
+  uint8 To() const { return (m_data >> 6) & 0x3F; }
+  uint8 Piece() const { return (m_data >> 12) & 0x0F; }
+  uint8 Captured() const { return (m_data >> 16) & 0x0F; }
+  uint8 Promotion() const { return (m_data >> 20) & 0x0F; }
+  bool IsCapture() const { return (m_data & 0xF0000) != 0; }
+  bool IsPromotion() const { return (m_data & 0xF00000) != 0; }
+  uint32 Data() const { return m_data; }
+
+  explicit operator bool() const { return m_data != 0; }
+  bool operator==(Move other) const { return m_data == other.m_data; }
+  bool operator!=(Move other) const { return m_data != other.m_data; }
+
+ private:
+  uint32 m_data;
+};
+
+// The four castling moves as whole values.
+const Move MOVE_O_O_W = Move(E1, G1, KW);    // 53180
+const Move MOVE_O_O_O_W = Move(E1, C1, KW);  // 52924
+const Move MOVE_O_O_B = Move(E8, G8, KB);    // 53636
+const Move MOVE_O_O_O_B = Move(E8, C8, KB);  // 53380
+
+class Position;
+
+struct MoveEntry {
+  Move m_mv;
+  int m_value;
+};
+
+// A list of generated moves. Capacity 256; no chess position comes near it, and a list that
+// would overflow (odd placements from a FEN) keeps its first 256 moves: further moves go to a
+// scratch entry past the end and are dropped.
+class MoveList {
+ public:
+  static const int CAPACITY = 256;
+
+  int Size() const { return m_size; }
+  MoveEntry& operator[](int i) { return m_data[i]; }
+  const MoveEntry& operator[](int i) const { return m_data[i]; }
+
+  // Brings an entry of greatest value among n..size-1 to n by exchanges and returns its move.
+  Move GetNthBest(int n) {
+    for (int i = n + 1; i < m_size; ++i) {
+      if (m_data[i].m_value > m_data[n].m_value) {
+        MoveEntry tmp = m_data[n];
+        m_data[n] = m_data[i];
+        m_data[i] = tmp;
+      }
+    }
+    return m_data[n].m_mv;
+  }
+
+  void Clear() { m_size = 0; }
+  void Add(Move mv) {
+    m_data[m_size].m_mv = mv;
+    m_size += (m_size < CAPACITY);
+  }
+
+  // The generators (movegen/generate.cpp).
+  void GenAllMoves(const Position& pos);
+  void GenCapturesAndPromotions(const Position& pos);
+  void GenCheckEvasions(const Position& pos);
+  void AddSimpleChecks(const Position& pos);
+
+ private:
+  MoveEntry m_data[CAPACITY + 1];
+  int m_size;
+};
