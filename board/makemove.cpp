@@ -16,72 +16,50 @@ static const uint8 castling_effect[64] = {
 bool Position::MakeMove(Move mv) {
   const int from = mv.From(), to = mv.To(), p = mv.Piece(), c = mv.Captured(), q = mv.Promotion();
   const int m = p & 1;
-  const bool epCapture = (p == PW || p == PB) && c != 0 && to == m_ep && m_board[to] == NOPIECE;
+  const bool isPawn = (p & ~1) == PW;
+  const bool epCapture = isPawn && c != 0 && to == m_ep && m_board[to] == NOPIECE;
 
-  m_undos.push_back(Undo{m_castlings, m_ep, m_fifty, m_hash, mv, epCapture});
+  m_undos.emplace_back(m_castlings, m_ep, m_fifty, m_hash, mv, epCapture);
 
   if (c != 0) {
     m_material[m ^ 1] -= VALUE[c];
     --m_count[c];
   }
 
-  switch (p) {
-    case PW:
-    case PB:
+  if (isPawn) {
+    m_fifty = 0;
+    if (epCapture)
+      Remove(m == WHITE ? to + 8 : to - 8, c);
+    else if (c != 0)
+      Remove(to, m_board[to]);
+    if (q != 0) {
+      Remove(from, p);
+      Put(to, q);
+      m_material[m] += VALUE[q] - VALUE[p];
+      ++m_count[q];
+      --m_count[p];
+    } else {
+      Shift(from, to, p, true);
+    }
+    m_ep = (to == from - 16 && m == WHITE)   ? uint8(from - 8)
+           : (to == from + 16 && m == BLACK) ? uint8(from + 8)
+                                             : NO_SQUARE;
+  } else {
+    ++m_fifty;
+    m_ep = NO_SQUARE;
+    if (c != 0) {
       m_fifty = 0;
-      Remove(from, p);
-      if (epCapture) {
-        Remove(m == WHITE ? to + 8 : to - 8, c);
-        Put(to, p);
-      } else {
-        if (c != 0) Remove(to, m_board[to]);
-        if (q != 0) {
-          Put(to, q);
-          m_material[m] += VALUE[q] - VALUE[p];
-          ++m_count[q];
-          --m_count[p];
-        } else {
-          Put(to, p);
-        }
-      }
-      m_ep = (to == from - 16 && m == WHITE)   ? uint8(from - 8)
-             : (to == from + 16 && m == BLACK) ? uint8(from + 8)
-                                               : NO_SQUARE;
-      break;
-
-    case KW:
-    case KB:
-      ++m_fifty;
-      m_ep = NO_SQUARE;
-      Remove(from, p);
-      if (c != 0) {
-        m_fifty = 0;
-        Remove(to, m_board[to]);
-      } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
-        const int rookFrom = to == G1 ? H1 : A1, rookTo = to == G1 ? F1 : D1;
-        Remove(rookFrom, m_board[rookFrom]);
-        Put(rookTo, RW);
-        m_castlings |= to == G1 ? CASTLED_WK : CASTLED_WQ;
-      } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
-        const int rookFrom = to == G8 ? H8 : A8, rookTo = to == G8 ? F8 : D8;
-        Remove(rookFrom, m_board[rookFrom]);
-        Put(rookTo, RB);
-        m_castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
-      }
-      Put(to, p);
-      m_Kings[m] = uint8(to);
-      break;
-
-    default:
-      ++m_fifty;
-      m_ep = NO_SQUARE;
-      Remove(from, p);
-      if (c != 0) {
-        m_fifty = 0;
-        Remove(to, m_board[to]);
-      }
-      Put(to, p);
-      break;
+      Remove(to, m_board[to]);
+    } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
+      // Castling (the generator guarantees the rook on its corner).
+      Shift(to == G1 ? H1 : A1, to == G1 ? F1 : D1, RW, true);
+      m_castlings |= to == G1 ? CASTLED_WK : CASTLED_WQ;
+    } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
+      Shift(to == G8 ? H8 : A8, to == G8 ? F8 : D8, RB, true);
+      m_castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
+    }
+    Shift(from, to, p, true);
+    if ((p & ~1) == KW) m_Kings[m] = uint8(to);
   }
 
   m_castlings &= castling_effect[from] & castling_effect[to];
@@ -96,56 +74,58 @@ bool Position::MakeMove(Move mv) {
   return true;
 }
 
+// The position key is copied back from the record, which holds exactly the key that undoing
+// every XOR step would give; the other fields are restored step by step.
 void Position::UnmakeMove() {
   if (m_undos.empty()) return;
-  const Undo& undo = m_undos.back();
-  const Move mv = undo.m_mv;
-  const bool epCapture = undo.m_epCapture;
+  const Undo undo = m_undos.back();
+  m_undos.pop_back();
   m_ep = undo.m_ep;
   m_castlings = undo.m_castlings;
   m_fifty = undo.m_fifty;
-  m_undos.pop_back();
-
   --m_ply;
   m_side ^= 1;
-  m_hash ^= s_Zobrist0;
 
+  const Move mv = undo.m_mv;
   const int from = mv.From(), to = mv.To(), p = mv.Piece(), c = mv.Captured(), q = mv.Promotion();
   const int m = p & 1;
   if (c != 0) {
     m_material[m ^ 1] += VALUE[c];
     ++m_count[c];
   }
-  if (q != 0) {
-    m_material[m] += VALUE[p] - VALUE[q];
-    --m_count[q];
-    ++m_count[p];
-  }
 
-  if (epCapture) {
-    Remove(to, p);
-    Put(from, p);
-    Put(m == WHITE ? to + 8 : to - 8, c);
-  } else if (c == 0 && p == KW && from == E1 && (to == G1 || to == C1)) {
-    Remove(to, p);
-    Remove(to == G1 ? F1 : D1, RW);
-    Put(E1, p);
-    Put(to == G1 ? H1 : A1, RW);
-  } else if (c == 0 && p == KB && from == E8 && (to == G8 || to == C8)) {
-    Remove(to, p);
-    Remove(to == G8 ? F8 : D8, RB);
-    Put(E8, p);
-    Put(to == G8 ? H8 : A8, RB);
+  if ((p & ~1) == PW) {
+    if (q != 0) {
+      m_material[m] += VALUE[p] - VALUE[q];
+      --m_count[q];
+      ++m_count[p];
+    }
+    if (q != 0) {
+      Remove(to, q);
+      Put(from, p);
+    } else {
+      Shift(to, from, p, false);
+    }
+    if (undo.m_epCapture)
+      Put(m == WHITE ? to + 8 : to - 8, c);
+    else if (c != 0)
+      Put(to, c);
   } else {
-    Remove(to, m_board[to]);
-    Put(from, p);
-    if (c != 0) Put(to, c);
+    Shift(to, from, p, false);
+    if (c != 0) {
+      Put(to, c);
+    } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
+      Shift(to == G1 ? F1 : D1, to == G1 ? H1 : A1, RW, false);
+    } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
+      Shift(to == G8 ? F8 : D8, to == G8 ? H8 : A8, RB, false);
+    }
+    if ((p & ~1) == KW) m_Kings[m] = uint8(from);
   }
-  if (p == KW || p == KB) m_Kings[m] = uint8(from);
+  m_hash = undo.m_hash;
 }
 
 void Position::MakeNullMove() {
-  m_undos.push_back(Undo{m_castlings, m_ep, m_fifty, 0, Move(), false});
+  m_undos.emplace_back(m_castlings, m_ep, m_fifty, 0, Move(), false);
   m_ep = NO_SQUARE;
   m_side ^= 1;
   m_hash ^= s_Zobrist0;

@@ -33,24 +33,6 @@ void Position::Clear() {
   m_undos.clear();
 }
 
-void Position::Put(int sq, int piece) {
-  m_board[sq] = uint8(piece);
-  m_bits[piece] ^= BB_SINGLE[sq];
-  m_bitsAll[piece & 1] ^= BB_SINGLE[sq];
-  m_hash ^= s_Zobrist[sq][piece];
-  m_pawnHash ^= s_ZobristPawn[sq][piece];
-  m_matIndex[piece & 1] += DELTA[piece];
-}
-
-void Position::Remove(int sq, int piece) {
-  m_board[sq] = NOPIECE;
-  m_bits[piece] ^= BB_SINGLE[sq];
-  m_bitsAll[piece & 1] ^= BB_SINGLE[sq];
-  m_hash ^= s_Zobrist[sq][piece];
-  m_pawnHash ^= s_ZobristPawn[sq][piece];
-  m_matIndex[piece & 1] -= DELTA[piece];
-}
-
 void Position::RecountMaterial() {
   memset(m_count, 0, sizeof(m_count));
   m_material[WHITE] = m_material[BLACK] = 0;

@@ -24,6 +24,9 @@ class Position {
  public:
   // One history record per move or null move made and not yet taken back.
   struct Undo {
+    Undo(uint8 castlings, uint8 ep, int fifty, U64 hash, Move mv, bool epCapture)
+        : m_castlings(castlings), m_ep(ep), m_fifty(fifty), m_hash(hash), m_mv(mv),
+          m_epCapture(epCapture) {}
     uint8 m_castlings;
     uint8 m_ep;
     int m_fifty;
@@ -82,8 +85,35 @@ class Position {
   U64 Key() const { return m_hash ^ m_castlings ^ m_ep; }
 
  private:
-  void Put(int sq, int piece);     // puts a piece on an empty square, keys and phase included
-  void Remove(int sq, int piece);  // removes the piece found on sq
+  // Puts a piece on an empty square, or removes the piece found there: board, bitboards,
+  // both keys and the phase sum.
+  void Put(int sq, int piece) {
+    m_board[sq] = uint8(piece);
+    Toggle(sq, piece);
+    m_matIndex[piece & 1] += DELTA[piece];
+  }
+  void Remove(int sq, int piece) {
+    m_board[sq] = NOPIECE;
+    Toggle(sq, piece);
+    m_matIndex[piece & 1] -= DELTA[piece];
+  }
+  void Toggle(int sq, int piece) {
+    m_bits[piece] ^= BB_SINGLE[sq];
+    m_bitsAll[piece & 1] ^= BB_SINGLE[sq];
+    m_hash ^= s_Zobrist[sq][piece];
+    m_pawnHash ^= s_ZobristPawn[sq][piece];
+  }
+  // Moves a piece between squares (the phase does not change); withKey false leaves the
+  // position key alone (unmaking copies it back from the record).
+  void Shift(int from, int to, int piece, bool withKey) {
+    const U64 both = BB_SINGLE[from] | BB_SINGLE[to];
+    m_board[from] = NOPIECE;
+    m_board[to] = uint8(piece);
+    m_bits[piece] ^= both;
+    m_bitsAll[piece & 1] ^= both;
+    if (withKey) m_hash ^= s_Zobrist[from][piece] ^ s_Zobrist[to][piece];
+    m_pawnHash ^= s_ZobristPawn[from][piece] ^ s_ZobristPawn[to][piece];
+  }
   void RecountMaterial();          // m_material and m_count from the board
 
   // Invariants after every public operation: m_bits[p] holds s exactly when m_board[s] = p;

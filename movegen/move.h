@@ -46,7 +46,7 @@ struct MoveEntry {
 // scratch entry past the end and are dropped.
 class MoveList {
  public:
-  static const int CAPACITY = 256;
+  static constexpr int CAPACITY = 256;
 
   int Size() const { return m_size; }
   MoveEntry& operator[](int i) { return m_data[i]; }

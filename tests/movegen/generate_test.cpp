@@ -1,0 +1,192 @@
+// The generators: emission order, promotions, castling conditions, evasions, quiet checks,
+// and perft counts over the test positions (every move made and taken back).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/notation.h"
+#include "board/position.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+std::vector<std::string> Texts(const MoveList& list) {
+  std::vector<std::string> out;
+  char buf[16];
+  for (int i = 0; i < list.Size(); ++i) out.push_back(MoveToStrLong(list[i].m_mv, buf));
+  return out;
+}
+
+Position FromFen(const char* fen) {
+  Position pos;
+  pos.SetFEN(fen);
+  return pos;
+}
+
+TEST(Generate, InitialPositionOrder) {
+  Position pos = FromFen(STARTING_FEN);
+  MoveList list;
+  list.GenAllMoves(pos);
+  const std::vector<std::string> expected = {
+      "h2h3", "h2h4", "g2g3", "g2g4", "f2f3", "f2f4", "e2e3", "e2e4", "d2d3", "d2d4",
+      "c2c3", "c2c4", "b2b3", "b2b4", "a2a3", "a2a4", "g1h3", "g1f3", "b1c3", "b1a3"};
+  EXPECT_EQ(Texts(list), expected);
+  list.GenCapturesAndPromotions(pos);
+  EXPECT_EQ(list.Size(), 0);
+}
+
+TEST(Generate, PromotionsInOrder) {
+  Position pos = FromFen("r1r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+  MoveList list;
+  list.GenCapturesAndPromotions(pos);
+  const std::vector<std::string> expected = {"b7b8q", "b7b8r", "b7b8b", "b7b8n",
+                                             "b7c8q", "b7c8r", "b7c8b", "b7c8n",
+                                             "b7a8q", "b7a8r", "b7a8b", "b7a8n"};
+  EXPECT_EQ(Texts(list), expected);
+  EXPECT_EQ(list[4].m_mv, Move(B7, C8, PW, RB, QW));
+}
+
+bool Has(const MoveList& list, Move mv) {
+  for (int i = 0; i < list.Size(); ++i)
+    if (list[i].m_mv == mv) return true;
+  return false;
+}
+
+TEST(Generate, CastlingConditions) {
+  struct { const char* fen; bool shortOk, longOk; } cases[] = {
+      {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},
+      {"4k3/8/8/8/8/8/5b2/R3K2R w KQ - 0 1", false, false},  // e1 attacked (in check)
+      {"4k3/8/8/8/8/7b/8/R3K2R w KQ - 0 1", false, true},    // f1 attacked
+      {"4k3/8/8/8/4b3/8/8/R3K2R w KQ - 0 1", true, true},    // b1 attacked only
+      {"4k3/8/8/8/8/1b6/8/R3K2R w KQ - 0 1", true, false},   // d1 attacked
+      {"4k3/8/8/8/8/8/8/RN2K1NR w KQ - 0 1", false, false},  // pieces in the way
+      {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", false, false},     // no rights
+      {"4k3/8/8/8/8/8/8/R2K3R w KQ - 0 1", false, false},    // king not on e1
+      {"4k3/8/8/8/8/8/8/4K3 w KQ - 0 1", false, false},      // rights without rooks
+      {"4k3/8/8/8/8/8/8/r3K2r w KQ - 0 1", false, false},    // enemy rooks on the corners
+  };
+  for (const auto& c : cases) {
+    Position pos = FromFen(c.fen);
+    MoveList list;
+    list.GenAllMoves(pos);
+    EXPECT_EQ(Has(list, MOVE_O_O_W), c.shortOk) << c.fen;
+    EXPECT_EQ(Has(list, MOVE_O_O_O_W), c.longOk) << c.fen;
+  }
+  Position black = FromFen("r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1");
+  MoveList list;
+  list.GenAllMoves(black);
+  EXPECT_TRUE(Has(list, MOVE_O_O_B));
+  EXPECT_TRUE(Has(list, MOVE_O_O_O_B));
+}
+
+TEST(Generate, EnPassantOnlyWithAPawnToTake) {
+  struct { const char* fen; int count; } cases[] = {
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 1},
+      {"4k3/8/8/2P1P3/3p4/8/8/4K3 w - d6 0 1", 0},   // no pawn behind d6
+      {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", 0},    // d6 occupied
+      {"4k3/8/8/8/8/8/8/4K3 w - d6 0 1", 0},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1", 0},
+  };
+  for (const auto& c : cases) {
+    Position pos = FromFen(c.fen);
+    MoveList list;
+    list.GenCapturesAndPromotions(pos);
+    int ep = 0;
+    for (int i = 0; i < list.Size(); ++i)
+      ep += list[i].m_mv.To() == pos.EP() && pos.PieceAt(pos.EP()) == NOPIECE;
+    EXPECT_EQ(ep, c.count) << c.fen;
+  }
+}
+
+TEST(Generate, EvasionsAndChecks) {
+  // Knight check: only its capture and king steps.
+  Position pos = FromFen("4k3/8/8/8/8/3n4/8/1R2K3 w - - 0 1");
+  MoveList list;
+  list.GenCheckEvasions(pos);
+  for (int i = 0; i < list.Size(); ++i) {
+    const Move mv = list[i].m_mv;
+    EXPECT_TRUE(mv.Piece() == KW || mv.To() == D3) << i;
+  }
+  // Rook check along the rank: interpositions and captures count.
+  pos = FromFen("4k3/8/8/8/8/8/1B6/r3K3 w - - 0 1");
+  list.GenCheckEvasions(pos);
+  EXPECT_TRUE(Has(list, Move(B2, A1, BW, RB)));
+  EXPECT_TRUE(Has(list, Move(B2, C1, BW)));
+  EXPECT_FALSE(Has(list, Move(B2, C3, BW)));
+
+  pos = FromFen("4k3/8/8/8/8/8/8/R3K1N1 w - - 0 1");
+  list.GenCapturesAndPromotions(pos);
+  const int captures = list.Size();
+  list.AddSimpleChecks(pos);
+  EXPECT_EQ(captures, 0);
+  EXPECT_TRUE(Has(list, Move(A1, A8, RW)));
+  EXPECT_TRUE(Has(list, Move(G1, F3, NW)) == false);
+  EXPECT_TRUE(Has(list, Move(A1, E1, RW)) == false);
+}
+
+TEST(MoveEncoding, PackedValuesAndSelection) {
+  EXPECT_EQ(MOVE_O_O_W.Data(), 53180u);
+  EXPECT_EQ(MOVE_O_O_O_W.Data(), 52924u);
+  EXPECT_EQ(MOVE_O_O_B.Data(), 53636u);
+  EXPECT_EQ(MOVE_O_O_O_B.Data(), 53380u);
+  EXPECT_EQ(Move(E5, D6, PW, PB).Data(), 206044u);
+  EXPECT_EQ(Move(A7, B8, PW, RB, QW).Data(), 11083848u);
+  const Move m(A7, B8, PW, RB, QW);
+  EXPECT_EQ(m.From(), A7);
+  EXPECT_EQ(m.To(), B8);
+  EXPECT_EQ(m.Piece(), PW);
+  EXPECT_EQ(m.Captured(), RB);
+  EXPECT_EQ(m.Promotion(), QW);
+
+  Position pos = FromFen(STARTING_FEN);
+  MoveList list;
+  list.GenAllMoves(pos);
+  const int values[] = {5, 7, 7, 3};
+  for (int i = 0; i < 4; ++i) list[i].m_value = values[i];
+  for (int i = 4; i < list.Size(); ++i) list[i].m_value = 0;
+  const Move firstSeven = list[1].m_mv;
+  EXPECT_EQ(list.GetNthBest(0), firstSeven);
+  EXPECT_EQ(list[1].m_value, 5);
+  const Move last = list[list.Size() - 1].m_mv;
+  EXPECT_EQ(list.GetNthBest(list.Size() - 1), last);
+}
+
+U64 Perft(Position& pos, int depth) {
+  if (depth == 0) return 1;
+  MoveList list;
+  list.GenAllMoves(pos);
+  U64 sum = 0;
+  for (int i = 0; i < list.Size(); ++i) {
+    if (!pos.MakeMove(list[i].m_mv)) continue;
+    sum += Perft(pos, depth - 1);
+    pos.UnmakeMove();
+  }
+  return sum;
+}
+
+// Every listed depth of every test position whose count stays small enough for a quick run;
+// scripts/perft.sh runs the whole file.
+TEST(Perft, TestPositions) {
+  std::ifstream in(tavik_test::DataPath("perft.epd"));
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int checked = 0;
+  while (std::getline(in, line)) {
+    const std::string fen = line.substr(0, line.find(';'));
+    std::istringstream fields(line.substr(line.find(';')));
+    std::string depthField;
+    U64 count;
+    while (fields >> depthField >> count) {
+      if (count > 200000) break;
+      Position pos = FromFen(fen.c_str());
+      ASSERT_EQ(Perft(pos, std::stoi(depthField.substr(2))), count) << fen << " " << depthField;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 750);
+}
+
+}  // namespace
