@@ -39,7 +39,7 @@ bool Position::MakeMove(Move mv) {
       ++m_count[q];
       --m_count[p];
     } else {
-      Shift(from, to, p, true);
+      Shift<true>(from, to, p, true);
     }
     m_ep = (to == from - 16 && m == WHITE)   ? uint8(from - 8)
            : (to == from + 16 && m == BLACK) ? uint8(from + 8)
@@ -52,13 +52,13 @@ bool Position::MakeMove(Move mv) {
       Remove(to, m_board[to]);
     } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
       // Castling (the generator guarantees the rook on its corner).
-      Shift(to == G1 ? H1 : A1, to == G1 ? F1 : D1, RW, true);
+      Shift<false>(to == G1 ? H1 : A1, to == G1 ? F1 : D1, RW, true);
       m_castlings |= to == G1 ? CASTLED_WK : CASTLED_WQ;
     } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
-      Shift(to == G8 ? H8 : A8, to == G8 ? F8 : D8, RB, true);
+      Shift<false>(to == G8 ? H8 : A8, to == G8 ? F8 : D8, RB, true);
       m_castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
     }
-    Shift(from, to, p, true);
+    Shift<false>(from, to, p, true);
     if ((p & ~1) == KW) m_Kings[m] = uint8(to);
   }
 
@@ -104,20 +104,20 @@ void Position::UnmakeMove() {
       Remove(to, q);
       Put(from, p);
     } else {
-      Shift(to, from, p, false);
+      Shift<true>(to, from, p, false);
     }
     if (undo.m_epCapture)
       Put(m == WHITE ? to + 8 : to - 8, c);
     else if (c != 0)
       Put(to, c);
   } else {
-    Shift(to, from, p, false);
+    Shift<false>(to, from, p, false);
     if (c != 0) {
       Put(to, c);
     } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
-      Shift(to == G1 ? F1 : D1, to == G1 ? H1 : A1, RW, false);
+      Shift<false>(to == G1 ? F1 : D1, to == G1 ? H1 : A1, RW, false);
     } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
-      Shift(to == G8 ? F8 : D8, to == G8 ? H8 : A8, RB, false);
+      Shift<false>(to == G8 ? F8 : D8, to == G8 ? H8 : A8, RB, false);
     }
     if ((p & ~1) == KW) m_Kings[m] = uint8(from);
   }

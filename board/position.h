@@ -104,7 +104,9 @@ class Position {
     m_pawnHash ^= s_ZobristPawn[sq][piece];
   }
   // Moves a piece between squares (the phase does not change); withKey false leaves the
-  // position key alone (unmaking copies it back from the record).
+  // position key alone (unmaking copies it back from the record). The pawn key changes only
+  // for pawns.
+  template <bool isPawn>
   void Shift(int from, int to, int piece, bool withKey) {
     const U64 both = BB_SINGLE[from] | BB_SINGLE[to];
     m_board[from] = NOPIECE;
@@ -112,7 +114,7 @@ class Position {
     m_bits[piece] ^= both;
     m_bitsAll[piece & 1] ^= both;
     if (withKey) m_hash ^= s_Zobrist[from][piece] ^ s_Zobrist[to][piece];
-    m_pawnHash ^= s_ZobristPawn[from][piece] ^ s_ZobristPawn[to][piece];
+    if (isPawn) m_pawnHash ^= s_ZobristPawn[from][piece] ^ s_ZobristPawn[to][piece];
   }
   void RecountMaterial();          // m_material and m_count from the board
 
