@@ -18,8 +18,11 @@ const int MATE_HASH_BAND = CHECKMATE_SCORE - 49;  // 32719
 // A quiet cut-off scoring this or more goes to the mate killer.
 const int MATE_KILLER_BAND = CHECKMATE_SCORE - 63;  // 32705
 const int ROOT_PV_COUNT = 128;
+// A history-of-tries entry above this halves both history tables: far beyond any search of
+// normal length, and low enough that no counter can overflow.
+const int32 HISTORY_LIMIT = 0x7FF00000;
 // The depth of `tavik bench` when none is given.
-const int BENCH_DEFAULT_DEPTH = 8;
+const int BENCH_DEFAULT_DEPTH = 10;
 
 enum { MODE_IDLE = 0, MODE_ANALYZE = 1, MODE_THINKING = 2, MODE_EPDTEST = 3 };
 
@@ -74,17 +77,48 @@ class Search {
                           U64 occupancy);
   void CheckLimits();
   void AdjustKNPS();
-  // The pause AdjustKNPS would sleep now, in milliseconds (0 or less: none).
-  long long KNPSPause() const;
-  // The pause the report would sleep now, in milliseconds (0 or less: none).
-  long long ReportPause() const;
+  // Milliseconds by which the search is ahead of the node-rate limit after elapsed ms.
+  long long AheadOfRate(long long elapsed) const;
+  // The pause AdjustKNPS sleeps after elapsed ms, in milliseconds (0 or less: none).
+  long long KNPSPause(long long elapsed) const;
+  // The pause the report sleeps after elapsed ms, in milliseconds (0 or less: none).
+  long long ReportPause(long long elapsed) const;
   U64 Perft(int depth);
   bool StartEpd(const Position& pos, const char* line, int reps, int* total, int* solved,
                 double* time);
   void PrintPV(int iter, int score, const char* sign);
   void CheckInput();
+  // Under UCI after "go infinite": reads input until "stop" ("isready" answered, "quit"
+  // ends the program, other lines dropped).
+  void WaitForStop();
   // Whole milliseconds since the search began.
   int Elapsed() const;
+
+  // Steps 3 to 6 of the preparation shared by thinking, analysis and EPD searches.
+  void BeginSearch(const Position& pos, int mode);
+  // line = mv followed by the line of childPly (nothing follows at the last ply).
+  void JoinLine(std::vector<Move>& line, Move mv, int childPly);
+  // Counts a try of mv at remaining depth; halves both tables before a counter could overflow.
+  void AddHistoryTry(Move mv, int depth) {
+    int32& tries = m_histTry[mv.Piece()][mv.To()];
+    tries += depth;
+    if (tries > HISTORY_LIMIT) HalveHistory();
+  }
+  void HalveHistory();
+  // Node entry common to both tree searches: count, pause, limits, input poll.
+  void EnterNode();
+
+  // Stored form of a score in the table (mate scores relative to the node) and back.
+  static int ScoreToHash(int score, int ply) {
+    if (score >= MATE_HASH_BAND && score <= CHECKMATE_SCORE) return score + ply;
+    if (score <= -MATE_HASH_BAND && score >= -CHECKMATE_SCORE) return score - ply;
+    return score;
+  }
+  static int ScoreFromHash(int value, int ply) {
+    if (value >= MATE_HASH_BAND && value <= CHECKMATE_SCORE) return value - ply;
+    if (value <= -MATE_HASH_BAND && value >= -CHECKMATE_SCORE) return value + ply;
+    return value;
+  }
 
   // Members, in the order of the design. Invariants: m_hashSize >= 1 once sized, and
   // m_hashTable holds m_hashSize entries; every per-ply array is indexed by ply < MAX_PLY
@@ -97,21 +131,21 @@ class Search {
   int32 m_histTry[14][64] = {};
   int32 m_histSuccess[14][64] = {};
   int32 m_inc = 0;
-  int32 m_iterDepth;
+  int32 m_iterDepth = 0;
   Move m_killers[MAX_PLY];
   bool m_limitStrength = false;
   MoveList m_lists[MAX_PLY];
   Move m_mateKillers[MAX_PLY];
   int32 m_multiPV = 1;
   MultiPVEntry m_rootPVs[ROOT_PV_COUNT];
-  U64 m_nodes;
-  int32 m_npsLimit;
+  U64 m_nodes = 0;
+  int32 m_npsLimit = 0;
   Position m_pos;
   std::vector<Move> m_PV[MAX_PLY];
-  int32 m_restTime;
+  int32 m_restTime = 0;
   std::vector<Move> m_iterPV;
-  int32 m_aspiration;
-  long long m_t0;  // NowMilliseconds() at the start of the search
+  int32 m_aspiration;  // set from the pawn value by the constructor
+  long long m_t0 = 0;  // NowMilliseconds() at the start of the search
   int32 m_depthLimit = 0;
   U64 m_nodesLimit = 0;
   int32 m_hardLimit = 2000;
@@ -129,6 +163,12 @@ class Search {
 };
 
 extern Search g_search;
+
+// Checking moves and pawn moves to the seventh rank are searched one ply deeper.
+inline bool IsPawnToSeventh(Move mv) {
+  return (mv.Piece() == PW && mv.To() >= 8 && mv.To() <= 15) ||
+         (mv.Piece() == PB && mv.To() >= 48 && mv.To() <= 55);
+}
 
 // Searches a fixed set of positions to the given depth (BENCH_DEFAULT_DEPTH when depth < 1)
 // and prints one node count per position, then the total and the speed.

@@ -1,0 +1,151 @@
+// The book store and its files: clearing, loading and saving "book.bin", reading the lines of
+// "book.txt" and building the book at start-up.
+#include "book/book.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/io.h"
+#include "board/notation.h"
+
+Book g_book;
+
+static const int RECORD_SIZE = 12;  // 8-byte key, 4-byte weight, both little-endian
+
+void Book::AddWeight(U64 key, int delta) {
+  int& weight = m_data[key];
+  const long long sum = static_cast<long long>(weight) + delta;
+  weight = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
+void Book::Clean() {
+  m_data.clear();
+  m_pos.SetFEN(STARTING_FEN);
+  AddWeight(m_pos.Key(), 1);
+}
+
+bool Book::Load(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (!file) {
+    Out("can't open %s\n", path);
+    return false;
+  }
+  // Read every whole record first, so that a read error leaves the store as it was.
+  std::vector<std::pair<U64, int>> records;
+  unsigned char rec[RECORD_SIZE];
+  size_t got;
+  while ((got = fread(rec, 1, RECORD_SIZE, file)) == RECORD_SIZE) {
+    U64 key = 0;
+    for (int i = 7; i >= 0; --i) key = key << 8 | rec[i];
+    uint32 weight = 0;
+    for (int i = 11; i >= 8; --i) weight = weight << 8 | rec[i];
+    records.emplace_back(key, static_cast<int32>(weight));
+  }
+  const bool failed = ferror(file) != 0;
+  fclose(file);
+  if (failed) {
+    Out("error reading %s\n", path);
+    return false;
+  }
+  for (const auto& record : records) AddWeight(record.first, record.second);
+  // A trailing piece shorter than a record is not a record: it is left out.
+  if (got > 0) Out("%s: %d bytes at the end ignored\n", path, static_cast<int>(got));
+  Out("%s: %d nodes\n", path, Size());
+  return true;
+}
+
+// Writes every entry as a record to file; false at the first write that fails.
+static bool WriteRecords(const std::map<U64, int>& data, FILE* file) {
+  for (const auto& entry : data) {
+    unsigned char rec[RECORD_SIZE];
+    const U64 key = entry.first;
+    const uint32 weight = static_cast<uint32>(entry.second);
+    for (int i = 0; i < 8; ++i) rec[i] = static_cast<unsigned char>(key >> (8 * i));
+    for (int i = 0; i < 4; ++i) rec[8 + i] = static_cast<unsigned char>(weight >> (8 * i));
+    if (fwrite(rec, 1, RECORD_SIZE, file) != RECORD_SIZE) return false;
+  }
+  return true;
+}
+
+bool Book::Save(const char* path) {
+  if (path[0] == 0) {
+    Out("can't save the book: no file name\n");
+    return false;
+  }
+  // The records go to a new file beside the target, which replaces the target only when every
+  // byte has been written and the file closed without error.
+  std::string temp = std::string(path) + ".XXXXXX";
+  const int fd = mkstemp(&temp[0]);
+  if (fd < 0) {
+    Out("can't save the book to %s: %s\n", path, strerror(errno));
+    return false;
+  }
+  const mode_t mask = umask(0);  // mkstemp makes the file private; give it the usual mode
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    const int err = errno;
+    close(fd);
+    unlink(temp.c_str());
+    Out("can't save the book to %s: %s\n", path, strerror(err));
+    return false;
+  }
+  if (!m_data.empty()) Out("writing %s...\n", path);
+  bool ok = WriteRecords(m_data, file) && fflush(file) == 0 && fsync(fileno(file)) == 0;
+  int err = errno;
+  if (fclose(file) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && rename(temp.c_str(), path) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    Out("can't save the book to %s: %s; the file was not changed\n", path, strerror(err));
+  }
+  return ok;
+}
+
+void Book::ProcessLine(const char* line) {
+  std::string copy(line);
+  char* rest = nullptr;
+  for (char* token = strtok_r(&copy[0], " ", &rest); token; token = strtok_r(nullptr, " ", &rest)) {
+    const Move mv = StrToMove(token, m_pos);
+    if (mv && m_pos.MakeMove(mv)) AddWeight(m_pos.Key(), 1);
+  }
+}
+
+void Book::Init() {
+  Clean();
+  if (Load("book.bin")) return;
+  FILE* file = fopen("book.txt", "r");
+  if (!file) {
+    Out("book.txt not found\n");
+    return;
+  }
+  Out("reading book.txt...\n");
+  Position start;
+  start.SetFEN(STARTING_FEN);
+  // Whole lines, however long: a line is one game and is never cut into pieces.
+  char* line = nullptr;
+  size_t capacity = 0;
+  while (getline(&line, &capacity, file) != -1) {
+    m_pos = start;
+    ProcessLine(line);
+  }
+  free(line);
+  fclose(file);
+  Out("book.txt: %d nodes\n", Size());
+}

@@ -1,0 +1,73 @@
+// Importing game files into the book: movetext with move numbers, a half-move limit per game
+// and a filter that counts the moves of one colour only.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/io.h"
+#include "board/notation.h"
+#include "book/book.h"
+
+// The leading decimal number of a word; 0 when it starts with none, clamped to the int range.
+static int LeadingInt(const char* word) {
+  const long value = strtol(word, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+bool Book::Import(char* args) {
+  char* rest = nullptr;
+  const char* path = strtok_r(args, " ", &rest);
+  if (!path) return false;
+  FILE* file = fopen(path, "r");
+  if (!file) {
+    OutScreen("can't open %s\n", path);
+    return false;
+  }
+  const char* plyArg = strtok_r(nullptr, " ", &rest);
+  const int maxPly = plyArg ? LeadingInt(plyArg) : 20;
+  Out("maxPly = %d\n", maxPly);
+
+  bool counted[2] = {true, true};  // by colour of the mover
+  if (const char* colour = strtok_r(nullptr, " ", &rest)) {
+    if (colour[0] == 'b') {
+      counted[WHITE] = false;
+      Out("black's moves only\n");
+    } else if (colour[0] == 'w') {
+      counted[BLACK] = false;
+      Out("white's moves only\n");
+    }
+  }
+
+  Position start;
+  start.SetFEN(STARTING_FEN);
+  int games = 0;
+  // Whole lines, however long, so that no token is ever cut in two.
+  char* line = nullptr;
+  size_t capacity = 0;
+  while (getline(&line, &capacity, file) != -1) {
+    if (strlen(line) < 2 || line[0] == '[') continue;
+    char* lineRest = nullptr;
+    for (char* token = strtok_r(line, " ", &lineRest); token;
+         token = strtok_r(nullptr, " ", &lineRest)) {
+      if (strncmp(token, "1.", 2) == 0 || strcmp(token, "1") == 0) {
+        m_pos = start;
+        ++games;
+        OutScreen("Games: %d, nodes: %d\r", games, Size());
+      }
+      if (m_pos.Ply() >= maxPly) continue;
+      const char* period = strchr(token, '.');
+      const Move mv = StrToMove(period ? period + 1 : token, m_pos);
+      if (!mv || !m_pos.MakeMove(mv)) continue;
+      const int mover = m_pos.Side() ^ 1;
+      AddWeight(m_pos.Key(), counted[mover] ? 1 : 0);
+    }
+  }
+  free(line);
+  fclose(file);
+  m_data.emplace(start.Key(), 1);  // the initial position is always present
+  OutScreen("Games: %d, nodes: %d\n", games, Size());
+  return true;
+}

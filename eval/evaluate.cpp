@@ -1,0 +1,153 @@
+// The static evaluation: material, the pawn table, passed pawns, pieces and the kings' blend
+// of middlegame and endgame terms, scored for the side to move with a lazy cut on material.
+#include "eval/evaluate.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/bitboards.h"
+#include "eval/pawns.h"
+#include "eval/weights.h"
+
+namespace {
+
+constexpr U64 Bit(int sq) { return 1ULL << (63 - sq); }
+
+// Knight outposts per colour (Black's are White's seen through FLIP).
+constexpr U64 OUTPOSTS[2] = {Bit(D6) | Bit(E6) | Bit(C5) | Bit(D5) | Bit(E5) | Bit(F5) | Bit(B4) |
+                                 Bit(C4) | Bit(D4) | Bit(E4) | Bit(F4) | Bit(G4),
+                             Bit(D3) | Bit(E3) | Bit(C4) | Bit(D4) | Bit(E4) | Bit(F4) | Bit(B5) |
+                                 Bit(C5) | Bit(D5) | Bit(E5) | Bit(F5) | Bit(G5)};
+
+// Corner squares where a bishop is shut in by two enemy pawns.
+constexpr U64 TRAP_W_QUEENSIDE = Bit(B8) | Bit(A7), TRAP_W_KINGSIDE = Bit(G8) | Bit(H7);
+constexpr U64 TRAP_B_QUEENSIDE = Bit(A2) | Bit(B1), TRAP_B_KINGSIDE = Bit(H2) | Bit(G1);
+
+constexpr U64 RANK_7 = 0x00FF000000000000ULL, RANK_2 = 0x000000000000FF00ULL;
+
+// King steps between two squares.
+inline int Distance(int a, int b) {
+  return std::max(std::abs(Col(a) - Col(b)), std::abs(Row(a) - Row(b)));
+}
+
+// The square one step towards the far rank of a pawn, or behind it. A FEN may put pawns on
+// the first or last rank, where that square lies off the board: the pawn's own square
+// stands in for it there.
+inline int NorthOf(int sq) { return sq >= 8 ? sq - 8 : sq; }
+inline int SouthOf(int sq) { return sq < 56 ? sq + 8 : sq; }
+
+}  // namespace
+
+int Evaluate(const Position& pos, int alpha, int beta) {
+  // Material and the bishop pair (exactly two bishops).
+  int m = pos.Material(WHITE) - pos.Material(BLACK);
+  if (pos.Count(BW) == 2) m += BishopPair;
+  if (pos.Count(BB) == 2) m -= BishopPair;
+
+  // Lazy cut: material alone lies far outside the window.
+  const int side = pos.Side();
+  const int ms = side == WHITE ? m : -m;
+  if (ms <= alpha - LazyEval) return alpha;
+  if (ms >= beta + LazyEval) return beta;
+
+  // Pawn structure from the pawn table, refilled on a miss. Everything below is from White's
+  // point of view.
+  const uint32 key = pos.PawnHash();
+  PawnEntry& entry = g_pawnHash[key & (PAWN_HASH_SIZE - 1)];
+  if (entry.m_lock != key) entry.Read(pos);
+  int e = entry.m_score;
+
+  const U64 occ = pos.Occupied();
+  const int matW = pos.MatIndex(WHITE), matB = pos.MatIndex(BLACK);
+  const uint8 kw = pos.King(WHITE), kb = pos.King(BLACK);
+
+  // Passed pawns: by rank; against a bare king, whether the king can still catch the pawn
+  // (the side to move gains a step); against few pieces, the king's distance from its path.
+  for (U64 x = entry.m_passed[WHITE]; x;) {
+    const int sq = PopLSB(x);
+    e += (7 - Row(sq)) * PawnPassed / 6;
+    if (matB == 0) {
+      const int s2 = side == BLACK ? SouthOf(sq) : sq;
+      if (!(pos.Bits(KB) & BB_PAWN_SQUARE[s2][WHITE])) e += (7 - Row(s2)) * PawnPassedSquare / 6;
+    } else if (matB <= 9) {
+      e += PassedKingDist * Distance(NorthOf(sq), kb);
+    }
+  }
+  for (U64 x = entry.m_passed[BLACK]; x;) {
+    const int sq = PopLSB(x);
+    e -= Row(sq) * PawnPassed / 6;
+    if (matW == 0) {
+      const int s2 = side == WHITE ? NorthOf(sq) : sq;
+      if (!(pos.Bits(KW) & BB_PAWN_SQUARE[s2][BLACK])) e -= Row(s2) * PawnPassedSquare / 6;
+    } else if (matW <= 9) {
+      e -= PassedKingDist * Distance(SouthOf(sq), kw);
+    }
+  }
+
+  // Knights: centre, mobility over empty squares, outposts defended by an own pawn.
+  for (U64 x = pos.Bits(NW); x;) {
+    const int sq = PopLSB(x);
+    e += PSQ_N[sq] + KNIGHT_MOBILITY[CountBits(BB_KNIGHT_ATTACKS[sq] & ~occ)];
+    if ((OUTPOSTS[WHITE] & Bit(sq)) && (pos.Bits(PW) & BB_PAWN_ATTACKS[sq][BLACK]))
+      e += KnightOutpost;
+  }
+  for (U64 x = pos.Bits(NB); x;) {
+    const int sq = PopLSB(x);
+    e -= PSQ_N[FLIP(sq)] + KNIGHT_MOBILITY[CountBits(BB_KNIGHT_ATTACKS[sq] & ~occ)];
+    if ((OUTPOSTS[BLACK] & Bit(sq)) && (pos.Bits(PB) & BB_PAWN_ATTACKS[sq][WHITE]))
+      e -= KnightOutpost;
+  }
+
+  // Bishops: centre and mobility over every attacked square; trapped in a corner.
+  const U64 bw = pos.Bits(BW), bb = pos.Bits(BB);
+  for (U64 x = bw; x;) {
+    const int sq = PopLSB(x);
+    e += PSQ_B[sq] + BISHOP_MOBILITY[CountBits(BishopAttacks(sq, occ))];
+  }
+  for (U64 x = bb; x;) {
+    const int sq = PopLSB(x);
+    e -= PSQ_B[FLIP(sq)] + BISHOP_MOBILITY[CountBits(BishopAttacks(sq, occ))];
+  }
+  if ((bw & TRAP_W_QUEENSIDE) && pos.PieceAt(B6) == PB && pos.PieceAt(C7) == PB)
+    e += BishopTrapped * CountBits(bw & TRAP_W_QUEENSIDE);
+  if ((bw & TRAP_W_KINGSIDE) && pos.PieceAt(G6) == PB && pos.PieceAt(F7) == PB)
+    e += BishopTrapped * CountBits(bw & TRAP_W_KINGSIDE);
+  if ((bb & TRAP_B_QUEENSIDE) && pos.PieceAt(B3) == PW && pos.PieceAt(C2) == PW)
+    e -= BishopTrapped * CountBits(bb & TRAP_B_QUEENSIDE);
+  if ((bb & TRAP_B_KINGSIDE) && pos.PieceAt(G3) == PW && pos.PieceAt(F2) == PW)
+    e -= BishopTrapped * CountBits(bb & TRAP_B_KINGSIDE);
+
+  // Rooks: mobility seen through the own rooks, the seventh rank, files without own pawns.
+  const U64 rw = pos.Bits(RW), rb = pos.Bits(RB);
+  const U64 occW = occ ^ rw, occB = occ ^ rb;
+  for (U64 x = rw; x;) {
+    const int sq = PopLSB(x);
+    e += ROOK_MOBILITY[CountBits(RookAttacks(sq, occW))];
+    if (entry.m_ranks[Col(sq) + 1][WHITE] == 0) e += RookOpen;
+  }
+  for (U64 x = rb; x;) {
+    const int sq = PopLSB(x);
+    e -= ROOK_MOBILITY[CountBits(RookAttacks(sq, occB))];
+    if (entry.m_ranks[Col(sq) + 1][BLACK] == 7) e -= RookOpen;
+  }
+  e += Rook7th * (CountBits(rw & RANK_7) - CountBits(rb & RANK_2));
+
+  // Queens: closeness to the enemy king only.
+  for (U64 x = pos.Bits(QW); x;) e += QUEEN_KING_TROPISM[Distance(PopLSB(x), kb)];
+  for (U64 x = pos.Bits(QB); x;) e -= QUEEN_KING_TROPISM[Distance(PopLSB(x), kw)];
+
+  // Kings: middlegame square and pawn shield weighted by the enemy's material, endgame
+  // square by what is missing of it; each product divided on its own.
+  const int sw = PawnShieldWhite(entry, kw), sb = PawnShieldBlack(entry, kb);
+  const int kingW = matB * PSQ_K_MID[kw] / 32 + (32 - matB) * PSQ_K_END[kw] / 32 +
+                    matB * KING_PAWN_SHIELD[sw] / 32;
+  const int kingB = matW * PSQ_K_MID[FLIP(kb)] / 32 + (32 - matW) * PSQ_K_END[FLIP(kb)] / 32 +
+                    matW * KING_PAWN_SHIELD[sb] / 32;
+  int t = m + e + kingW - kingB;
+
+  // A side without pawns and with at most a minor piece is never better.
+  if (pos.Count(PW) == 0 && matW <= 4 && t > 0) t = 0;
+  if (pos.Count(PB) == 0 && matB <= 4 && t < 0) t = 0;
+
+  return side == WHITE ? t : -t;
+}

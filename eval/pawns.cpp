@@ -1,0 +1,77 @@
+// The pawn-structure table: filling an entry from a position's pawns (piece-square values,
+// doubled, isolated, backward and passed pawns) and the kings' pawn-shield counts.
+#include "eval/pawns.h"
+
+#include <algorithm>
+
+#include "board/bitboards.h"
+#include "eval/weights.h"
+
+PawnEntry g_pawnHash[PAWN_HASH_SIZE];
+
+void PawnEntry::Read(const Position& pos) {
+  m_lock = pos.PawnHash();
+  m_score = 0;
+  m_passed[WHITE] = m_passed[BLACK] = 0;
+  for (int i = 0; i < 10; ++i) {
+    m_ranks[i][WHITE] = 0;
+    m_ranks[i][BLACK] = 7;
+  }
+
+  const U64 white = pos.Bits(PW), black = pos.Bits(PB);
+  for (U64 x = white; x;) {
+    const int sq = PopLSB(x);
+    int& rank = m_ranks[Col(sq) + 1][WHITE];
+    rank = std::max(rank, Row(sq));
+  }
+  for (U64 x = black; x;) {
+    const int sq = PopLSB(x);
+    int& rank = m_ranks[Col(sq) + 1][BLACK];
+    rank = std::min(rank, Row(sq));
+  }
+
+  for (U64 x = white; x;) {
+    const int sq = PopLSB(x);
+    const int f = Col(sq) + 1, r = Row(sq);
+    m_score += PSQ_P[sq];
+    if (m_ranks[f][BLACK] == 7 && m_ranks[f - 1][BLACK] >= r && m_ranks[f + 1][BLACK] >= r)
+      m_passed[WHITE] |= BB_SINGLE[sq];
+    if (r != m_ranks[f][WHITE]) m_score += PawnDoubled;
+    if (m_ranks[f - 1][WHITE] == 0 && m_ranks[f + 1][WHITE] == 0)
+      m_score += PawnIsolated;
+    else if (m_ranks[f - 1][WHITE] < r && m_ranks[f + 1][WHITE] < r)
+      m_score += PawnBackwards;
+  }
+  for (U64 x = black; x;) {
+    const int sq = PopLSB(x);
+    const int f = Col(sq) + 1, r = Row(sq);
+    m_score -= PSQ_P[FLIP(sq)];
+    if (m_ranks[f][WHITE] == 0 && m_ranks[f - 1][WHITE] <= r && m_ranks[f + 1][WHITE] <= r)
+      m_passed[BLACK] |= BB_SINGLE[sq];
+    if (r != m_ranks[f][BLACK]) m_score -= PawnDoubled;
+    if (m_ranks[f - 1][BLACK] == 7 && m_ranks[f + 1][BLACK] == 7)
+      m_score -= PawnIsolated;
+    else if (m_ranks[f - 1][BLACK] > r && m_ranks[f + 1][BLACK] > r)
+      m_score -= PawnBackwards;
+  }
+}
+
+namespace {
+// Shield defect of one file, indexed by how many rows its rearmost own pawn stands in front
+// of the own back rank: 1 (second rank) is sound, 2 and 3 are weaker, no pawn or one further
+// up counts as missing.
+const int SHIELD_DEFECT[8] = {3, 0, 1, 2, 3, 3, 3, 3};
+}  // namespace
+
+int PawnShieldWhite(const PawnEntry& entry, uint8 kingSquare) {
+  const int k = Col(kingSquare);
+  return SHIELD_DEFECT[7 - entry.m_ranks[k][WHITE]] +
+         SHIELD_DEFECT[7 - entry.m_ranks[k + 1][WHITE]] +
+         SHIELD_DEFECT[7 - entry.m_ranks[k + 2][WHITE]];
+}
+
+int PawnShieldBlack(const PawnEntry& entry, uint8 kingSquare) {
+  const int k = Col(kingSquare);
+  return SHIELD_DEFECT[entry.m_ranks[k][BLACK]] + SHIELD_DEFECT[entry.m_ranks[k + 1][BLACK]] +
+         SHIELD_DEFECT[entry.m_ranks[k + 2][BLACK]];
+}

@@ -1,0 +1,76 @@
+// The evaluation weights and the derived piece-square, mobility, tropism and shield tables,
+// with InitEval, which computes the tables from the weights and the three shape tables.
+#include "eval/weights.h"
+
+#include "eval/evaluate.h"
+
+int VAL_P = 100, VAL_N = 400, VAL_B = 400, VAL_R = 600, VAL_Q = 1200;
+
+int PawnCenter = 10, KnightCenter = 10, BishopCenter = 10, KingCenterMid = -40, KingCenterEnd = 40;
+int KnightMobility = 20, BishopMobility = 60, RookMobility = 40, QueenKingTropism = 60,
+    KingPawnShield = 100;
+
+int PawnDoubled = -10, PawnIsolated = -10, PawnBackwards = -10;
+
+int BishopPair = 50, LazyEval = 150, PawnPassed = 100, PawnPassedSquare = 50, PassedKingDist = 5,
+    KnightOutpost = 10, BishopTrapped = -50, Rook7th = 20, RookOpen = 10;
+
+int PSQ_P[64], PSQ_N[64], PSQ_B[64], PSQ_K_MID[64], PSQ_K_END[64];
+int KNIGHT_MOBILITY[9], BISHOP_MOBILITY[14], ROOK_MOBILITY[15];
+int QUEEN_KING_TROPISM[8];
+int KING_PAWN_SHIELD[10];
+
+namespace {
+
+// Shapes from White's point of view, a8 first.
+const int CENTER_P[64] = {
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 0, 0, 2, 2, 0, 0, 0,  //
+    0, 0, 1, 2, 2, 1, 0, 0,  //
+    0, 0, 1, 2, 2, 1, 0, 0,  //
+    0, 0, 1, 1, 1, 1, 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+};
+
+const int CENTER[64] = {
+    -3, -2, -1, 0, 0, -1, -2, -3,  //
+    -2, -1, 0,  1, 1, 0,  -1, -2,  //
+    -1, 0,  1,  2, 2, 1,  0,  -1,  //
+    0,  1,  2,  3, 3, 2,  1,  0,   //
+    0,  1,  2,  3, 3, 2,  1,  0,   //
+    -1, 0,  1,  2, 2, 1,  0,  -1,  //
+    -2, -1, 0,  1, 1, 0,  -1, -2,  //
+    -3, -2, -1, 0, 0, -1, -2, -3,  //
+};
+
+const int CENTER_K[64] = {
+    4, 4, 4, 4, 4, 4, 4, 4,  //
+    4, 4, 4, 4, 4, 4, 4, 4,  //
+    4, 4, 4, 4, 4, 4, 4, 4,  //
+    4, 4, 4, 4, 4, 4, 4, 4,  //
+    4, 4, 4, 4, 4, 4, 4, 4,  //
+    4, 4, 4, 4, 4, 4, 4, 4,  //
+    2, 2, 2, 2, 2, 2, 2, 2,  //
+    1, 0, 0, 1, 0, 1, 0, 1,  //
+};
+
+}  // namespace
+
+// Every division truncates toward zero and applies to the whole product before it.
+void InitEval() {
+  for (int i = 0; i < 64; ++i) {
+    PSQ_P[i] = PawnCenter * CENTER_P[i] / 2;
+    PSQ_N[i] = KnightCenter * CENTER[i] / 3;
+    PSQ_B[i] = BishopCenter * CENTER[i] / 3;
+    PSQ_K_MID[i] = KingCenterMid * CENTER_K[i] / 4;
+    PSQ_K_END[i] = KingCenterEnd * CENTER[i] / 3;
+  }
+  for (int i = 0; i <= 8; ++i) KNIGHT_MOBILITY[i] = KnightMobility * (i - 4) / 4;
+  for (int i = 0; i <= 13; ++i) BISHOP_MOBILITY[i] = int((i - 6.5) * BishopMobility / 6.5);
+  for (int i = 0; i <= 14; ++i) ROOK_MOBILITY[i] = RookMobility * (i - 7) / 7;
+  for (int i = 0; i <= 7; ++i) QUEEN_KING_TROPISM[i] = QueenKingTropism * (7 - i) / 7;
+  KING_PAWN_SHIELD[0] = 0;
+  for (int i = 1; i <= 9; ++i) KING_PAWN_SHIELD[i] = KingPawnShield * (-i) / 9;
+}

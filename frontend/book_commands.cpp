@@ -1,0 +1,40 @@
+// The console's book commands: "book" with its sub-commands clean, import, load and save,
+// and "bk", the listing of the book moves of the game position.
+#include <cstdio>
+#include <cstring>
+
+#include "base/io.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "frontend/commands.h"
+#include "frontend/handlers.h"
+
+// The text after a sub-command and one space; empty when the line ends with the sub-command.
+static const char* AfterPrefix(const char* line, const char* prefix) {
+  const size_t len = strlen(prefix);
+  return strlen(line) > len ? line + len + 1 : "";
+}
+
+static bool StartsWith(const char* line, const char* prefix) {
+  return strncmp(line, prefix, strlen(prefix)) == 0;
+}
+
+void OnBook(const char* line) {
+  if (strcmp(line, "book clean") == 0) {
+    g_book.Clean();
+  } else if (StartsWith(line, "book import")) {
+    char args[LINE_SIZE];  // Import splits its arguments in place
+    snprintf(args, sizeof(args), "%s", AfterPrefix(line, "book import"));
+    g_book.Import(args);
+  } else if (StartsWith(line, "book load")) {
+    g_book.Load(AfterPrefix(line, "book load"));
+  } else if (StartsWith(line, "book save")) {
+    g_book.Save(AfterPrefix(line, "book save"));
+  }
+}
+
+void OnBk(const char*) {
+  char listing[BOOK_LISTING_SIZE];
+  g_book.GetMove(g_pos, listing);
+  Out(" %s\n\n", listing);
+}

@@ -1,0 +1,28 @@
+// The command loop: the command table with its minimum word lengths, the force flag, and the
+// handling of one input line (a move of the game, or a command).
+#pragma once
+
+// Size of the loop's line buffer: a line of standard input holds at most 4095 characters.
+const int LINE_SIZE = 4096;
+
+extern bool g_force;
+
+typedef void (*CommandAction)(const char* line);
+
+struct CommandRow {
+  const char* m_name;
+  unsigned m_minLen;
+  CommandAction m_action;
+};
+
+// The first row, in table order, whose command the line's first word abbreviates; null when
+// none does.
+const CommandRow* FindCommand(const char* line);
+
+// Handles one line: plays it when it is a move of the game position (and lets the engine
+// answer unless in force mode), else runs its command, else reports it in console mode.
+void RunLine(const char* line);
+
+// The loop: reads lines from the queue of pending lines or from standard input and handles
+// them. Does not return; "quit" and the end of input end the program.
+[[noreturn]] void RunCommandLine();

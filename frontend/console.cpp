@@ -1,0 +1,124 @@
+// The console and developer commands: board, FEN and evaluation display, the move list,
+// positions from files, mirroring and the mirror test, perft and EPD runs.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/io.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "frontend/commands.h"
+#include "frontend/handlers.h"
+#include "frontend/numbers.h"
+#include "frontend/words.h"
+#include "search/search.h"
+
+void OnBoard(const char*) { g_pos.Print(); }
+
+void OnFEN(const char*) {
+  char fen[128];
+  Out("%s\n\n", g_pos.FEN(fen));
+}
+
+void OnEval(const char*) { Out("eval = %d\n", Evaluate(g_pos, -INFINITE_SCORE, INFINITE_SCORE)); }
+
+void OnList(const char*) {
+  MoveList list;
+  list.GenAllMoves(g_pos);
+  char text[16];
+  for (int i = 0; i < list.Size(); ++i) Out("%s ", MoveToStrLong(list[i].m_mv, text));
+  Out(" -- total %d moves\n", list.Size());
+}
+
+// Removes one trailing newline or carriage return.
+static void ChopLineEnd(char* text) {
+  size_t len = strlen(text);
+  if (len > 0 && (text[len - 1] == '\n' || text[len - 1] == '\r')) text[len - 1] = 0;
+}
+
+void OnLoad(const char* line) {
+  Words words(line);
+  words.Next();
+  const char* name = words.Next();
+  if (!name) name = "";  // no name: the open fails and says so
+  FILE* file = fopen(name, "rt");
+  if (!file) {
+    Out("Can't open file: %s\n", name);
+    return;
+  }
+  const char* number = words.Next();
+  const int n = number ? ReadInt(number) : 1;
+  char buf[LINE_SIZE];
+  bool found = false;
+  for (int i = 1; i <= n && fgets(buf, sizeof(buf), file); ++i) found = i == n;
+  if (found) {
+    ChopLineEnd(buf);
+    Out("%s\n\n", buf);
+    g_pos.SetFEN(buf);
+  } else {
+    Out("Incorrect line number\n");
+  }
+  fclose(file);
+}
+
+void OnMirror(const char*) { g_pos.Mirror(); }
+
+void OnMT(const char* line) {
+  Words words(line);
+  words.Next();
+  const char* name = words.Next();
+  if (!name) return;
+  FILE* file = fopen(name, "rt");
+  if (!file) {
+    Out("Can't open file: %s\n", name);
+    return;
+  }
+  const Position saved = g_pos;
+  char buf[LINE_SIZE];
+  while (fgets(buf, sizeof(buf), file)) {
+    ChopLineEnd(buf);
+    Out("%s\n", buf);
+    g_pos.SetFEN(buf);
+    const int e1 = Evaluate(g_pos, -INFINITE_SCORE, INFINITE_SCORE);
+    g_pos.Mirror();
+    const int e2 = Evaluate(g_pos, -INFINITE_SCORE, INFINITE_SCORE);
+    if (e1 != e2) {
+      Out("Incorrect evaluation:\n");
+      Out("e1 = %d\n", e1);
+      Out("e2 = %d\n", e2);
+      break;
+    }
+  }
+  fclose(file);
+  g_pos = saved;
+  Out("\n");
+}
+
+void OnPerft(const char* line) {
+  Words words(line);
+  words.Next();
+  const char* word = words.Next();
+  int depth = word ? ReadInt(word) : 1;
+  if (depth < 1) depth = 1;
+  g_search.StartPerft(g_pos, depth);  // the search refuses depths it cannot count
+}
+
+void OnEpdtest(const char* line) {
+  Words words(line);
+  words.Next();
+  const char* name = words.Next();
+  if (!name) {
+    Out("usage: epdtest <file.epd> <seconds>\n");
+    return;
+  }
+  FILE* file = fopen(name, "rt");
+  if (!file) {
+    Out("Unable to open file: %s\n", name);
+    return;
+  }
+  const char* seconds = words.Next();
+  const char* reps = seconds ? words.Next() : nullptr;
+  g_search.Epdtest(file, seconds ? atof(seconds) : 1.0, reps ? ReadInt(reps) : 3);
+  fclose(file);
+}

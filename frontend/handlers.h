@@ -1,0 +1,38 @@
+// The handlers of the command table, grouped by protocol: each runs on the whole line.
+#pragma once
+
+// xboard protocol (xboard.cpp).
+void OnXboard(const char* line);
+void OnProtover(const char* line);
+void OnNew(const char* line);
+void OnForce(const char* line);
+void OnPing(const char* line);
+void OnST(const char* line);
+void OnSD(const char* line);
+void OnSN(const char* line);
+void OnTime(const char* line);
+void OnLimit(const char* line);
+void OnUndo(const char* line);
+void OnRemove(const char* line);
+void OnSetboard(const char* line);
+void OnAnalyze(const char* line);
+
+// UCI protocol (uci.cpp).
+void OnUCI(const char* line);
+void OnIsready(const char* line);
+void OnSetoption(const char* line);
+void OnPosition(const char* line);
+void OnGo(const char* line);
+
+// Console and developer commands (console.cpp).
+void OnBoard(const char* line);
+void OnFEN(const char* line);
+void OnEval(const char* line);
+void OnList(const char* line);
+void OnLoad(const char* line);
+void OnMirror(const char* line);
+void OnMT(const char* line);
+void OnPerft(const char* line);
+void OnEpdtest(const char* line);
+void OnBook(const char* line);
+void OnBk(const char* line);

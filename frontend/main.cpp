@@ -1,0 +1,45 @@
+// The program's entry: the start-up sequence (configuration, log, strength, banner, input,
+// tables, hash table, book, random seed, game position, evaluation) and "tavik bench [depth]".
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "base/io.h"
+#include "board/bitboards.h"
+#include "board/position.h"
+#include "board/random.h"
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "frontend/commands.h"
+#include "frontend/config.h"
+#include "frontend/numbers.h"
+#include "frontend/strength.h"
+#include "search/search.h"
+
+int main(int argc, char** argv) {
+  if (argc > 1 && strcmp(argv[1], "bench") == 0) {
+    InitBitboards();
+    Position::InitHashNumbers();
+    InitEval();
+    RunBench(argc > 2 ? ReadInt(argv[2]) : BENCH_DEFAULT_DEPTH);
+    return 0;
+  }
+
+  g_config.Read();
+  if (g_config.GetInt("WriteLog", 0) != 0) g_log = fopen("tavik.log", "at");
+  ApplyStrengthConfig(g_config);
+
+  Highlight(1);
+  Out("\n%s (%s)\n\n", PROGRAM_NAME, RELEASE_DATE);
+  Highlight(0);
+
+  InitInput();
+  InitBitboards();
+  Position::InitHashNumbers();
+  g_search.SetHashMB(g_config.GetDouble("HashMB", 32));
+  g_book.Init();
+  RandSeed32(static_cast<uint32>(time(nullptr)));
+  g_pos.SetFEN(STARTING_FEN);
+  InitEval();
+  RunCommandLine();
+}

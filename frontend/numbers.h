@@ -1,0 +1,13 @@
+// Reading numbers from command and configuration words: leading decimal numbers as atoi,
+// atol and atof read them, but saturating at the type's range instead of overflowing.
+#pragma once
+
+// Clamps a 64-bit value into the int range.
+int ClampToInt(long long value);
+// The leading decimal number of text (0 when there is none), saturated to the int range.
+int ReadInt(const char* text);
+// The leading decimal number of text (0 when there is none), saturated to 64 bits.
+long long ReadLong(const char* text);
+// Milliseconds for a time given in seconds (fraction allowed), truncated, clamped to
+// 1..INT_MAX; text that is no number, negative or not a number at all gives 1.
+int SecondsToMs(const char* text);

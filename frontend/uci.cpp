@@ -1,0 +1,112 @@
+// The UCI protocol commands: identification and options, the readiness check, setting the
+// position from the initial position or a FEN plus moves, and starting a search.
+#include <cstdlib>
+#include <cstring>
+
+#include "base/io.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "frontend/commands.h"
+#include "frontend/handlers.h"
+#include "frontend/numbers.h"
+#include "frontend/strength.h"
+#include "frontend/timecontrol.h"
+#include "frontend/words.h"
+#include "search/search.h"
+
+void OnUCI(const char*) {
+  g_protocol = PROTOCOL_UCI;
+  Out("id name %s\n", PROGRAM_NAME);
+  Out("id author Oskar Tambe\n");
+  Out("option name Hash type spin default 1 min 1 max 1024\n");
+  Out("option name MultiPV type spin default 1 min 1 max 64\n");
+  Out("option name UCI_LimitStrength type check default false\n");
+  Out("option name UCI_Elo type spin default 2100 min 1200 max 2400\n");
+  Out("option name LimitKNPS type spin default 9999 min 1 max 9999\n");
+  Out("uciok\n");
+}
+
+void OnIsready(const char*) { Out("readyok\n"); }
+
+void OnSetoption(const char* line) {
+  Words words(line);
+  words.Skip(2);  // "setoption" and "name", not compared
+  const char* name = words.Next();
+  if (!name) return;
+  words.Next();  // "value", not compared
+  const char* value = words.Next();
+  if (!value) return;
+  if (strcmp(name, "MultiPV") == 0) {
+    g_search.m_multiPV = ReadInt(value);
+  } else if (strcmp(name, "Hash") == 0) {
+    g_search.SetHashMB(atof(value));
+  } else if (strcmp(name, "UCI_LimitStrength") == 0) {
+    g_search.m_limitStrength = strcmp(value, "false") != 0 && strcmp(value, "0") != 0;
+  } else if (strcmp(name, "UCI_Elo") == 0) {
+    g_search.SetElo(ReadInt(value));
+  } else if (strcmp(name, "LimitKNPS") == 0) {
+    ApplyLimitKNPS(ReadInt(value));
+  }
+}
+
+// Plays the moves named by the remaining words on the game position, up to the first word
+// that is no move; a move that would leave the king in check is skipped.
+static void PlayMoves(Words& words) {
+  for (const char* word = words.Next(); word; word = words.Next()) {
+    Move mv = StrToMove(word, g_pos);
+    if (!mv) return;
+    g_pos.MakeMove(mv);
+  }
+}
+
+void OnPosition(const char* line) {
+  Words words(line);
+  words.Next();
+  const char* kind = words.Next();
+  if (!kind) return;
+  if (strcmp(kind, "startpos") == 0) {
+    g_pos.SetFEN(STARTING_FEN);
+    words.Next();  // normally "moves", not compared
+    PlayMoves(words);
+  } else if (strcmp(kind, "fen") == 0) {
+    // The FEN starts after "position fen "; SetFEN reads only the fields it needs.
+    const size_t fenStart = strlen("position fen ");
+    g_pos.SetFEN(strlen(line) > fenStart ? line + fenStart : "");
+    if (const char* moves = strstr(line, "moves")) {
+      Words moveWords(moves + strlen("moves"));
+      PlayMoves(moveWords);
+    }
+  }
+}
+
+void OnGo(const char* line) {
+  const bool whiteToMove = g_pos.Side() == WHITE;
+  bool infinite = false;
+  Words words(line);
+  for (const char* word = words.Next(); word; word = words.Next()) {
+    if (strcmp(word, "infinite") == 0) {
+      g_search.SetLimits(0, 0, 0, 0, 0);
+      infinite = true;
+      break;
+    }
+    const bool nodes = strcmp(word, "nodes") == 0;
+    const bool moveTime = strcmp(word, "movetime") == 0;
+    const bool clock = strcmp(word, whiteToMove ? "wtime" : "btime") == 0;
+    const bool inc = strcmp(word, whiteToMove ? "winc" : "binc") == 0;
+    if (!nodes && !moveTime && !clock && !inc) continue;
+    const char* value = words.Next();
+    if (!value) break;
+    if (nodes) {
+      g_search.SetLimits(0, 0, static_cast<U64>(ReadLong(value)), 0, 0);
+    } else if (moveTime) {
+      SetMoveTime(ReadLong(value));
+    } else if (clock) {
+      SetTimeLimits(ReadInt(value));
+    } else {
+      g_search.m_inc = ReadInt(value);
+    }
+  }
+  g_force = false;
+  g_search.m_infinite = infinite;
+  g_search.StartThinking(g_pos);
+}

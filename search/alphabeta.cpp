@@ -1,0 +1,201 @@
+// The tree searches below the root: the principal-variation alpha-beta search with table,
+// razoring, futility, null move, extensions and late-move reduction, and the capture search.
+#include "eval/evaluate.h"
+#include "eval/weights.h"
+#include "search/search.h"
+
+inline void Search::EnterNode() {
+  // Count the node.
+  ++m_nodes;
+  // The strength pause (nothing unless strength limiting is on).
+  if (m_limitStrength) AdjustKNPS();
+  // The hard time and node limits; nothing can act before the first iteration's move.
+  if ((m_hardLimit != 0 || m_nodesLimit != 0) && !m_iterPV.empty()) CheckLimits();
+  // Every 8192 nodes, look at the input.
+  if ((m_nodes & 8191) == 0) CheckInput();
+}
+
+int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
+  // Node entry: count, pause, limits, input; nothing below the last ply.
+  EnterNode();
+  if (ply >= MAX_PLY) return 0;
+  m_PV[ply].clear();
+  const bool inCheck = m_pos.InCheck();
+
+  // Draws by material and by repetition (not asked right after a null move).
+  if (m_pos.IsDraw()) return 0;
+  if (!isNull && m_pos.GetRepetitions() > 1) return 0;
+
+  // The table: its move orders the moves; a deep enough entry may settle the node.
+  Move hashMove = 0;
+  if (const HashEntry* entry = ProbeHash()) {
+    hashMove = entry->m_mv;
+    if (entry->m_depth >= depth) {
+      const int score = ScoreFromHash(entry->m_score, ply);
+      const uint8 type = entry->m_flags & 0xF0;
+      if (type == HASH_EXACT) return score;
+      if (score <= alpha && type == HASH_ALPHA) return alpha;
+      if (score >= beta && type == HASH_BETA) return beta;
+    }
+  }
+
+  // At the horizon the capture search takes over; it counts this node itself.
+  if (depth <= 0 && !inCheck) {
+    --m_nodes;
+    return AlphaBetaQ(alpha, beta, ply, 0);
+  }
+
+  // Razoring and futility in a null window near the horizon.
+  if (!inCheck && beta - alpha <= 1 && depth >= 1 && depth <= 3) {
+    const int margin = (depth == 1 ? VAL_P : depth == 2 ? VAL_B : VAL_R) - 50;
+    const int e = Evaluate(m_pos, alpha - margin, beta + margin);
+    if (e <= alpha - margin) return AlphaBetaQ(alpha, beta, ply, 0);
+    if (e >= beta + margin) return beta;
+  }
+
+  // Null move with reduction 3, when the side has at least a rook's worth of pieces.
+  if (!isNull && !inCheck && m_pos.MatIndex(m_pos.Side()) >= 5 && depth >= 2) {
+    m_pos.MakeNullMove();
+    const int s = -AlphaBeta(-beta, -beta + 1, depth - 4, ply + 1, true);
+    m_pos.UnmakeNullMove();
+    if (s >= beta) return beta;
+  }
+
+  // Generate and order the moves.
+  MoveList& list = m_lists[ply];
+  if (inCheck)
+    list.GenCheckEvasions(m_pos);
+  else
+    list.GenAllMoves(m_pos);
+  UpdateScores(list, hashMove, ply);
+
+  const bool reducible = !inCheck && beta - alpha <= 1;
+  uint8 type = HASH_ALPHA;
+  Move bestMove = 0;
+  int legal = 0;
+  bool cutoff = false;
+  int result = 0;
+
+  // The move loop.
+  for (int i = 0; i < list.Size(); ++i) {
+    // The next best move; illegal ones are skipped.
+    const Move mv = list.GetNthBest(i);
+    if (!m_pos.MakeMove(mv)) continue;
+    // Count the try.
+    AddHistoryTry(mv, depth);
+    // Does it give check?
+    const bool givesCheck = m_pos.InCheck();
+    ++legal;
+    // Checks and pawns reaching the seventh rank keep the depth.
+    int newDepth = (givesCheck || IsPawnToSeventh(mv)) ? depth : depth - 1;
+    // Late quiet moves with a poor history are searched one ply shallower.
+    bool reduced = false;
+    if (reducible && !mv.IsCapture() && !mv.IsPromotion() && depth >= 4 && legal >= 4 &&
+        m_histTry[mv.Piece()][mv.To()] * 0.75 >= double(m_histSuccess[mv.Piece()][mv.To()])) {
+      --newDepth;
+      reduced = true;
+    }
+    // The first move with the full window, the others with a null window first.
+    int s;
+    if (legal == 1) {
+      s = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, false);
+    } else {
+      s = -AlphaBeta(-alpha - 1, -alpha, newDepth, ply + 1, false);
+      if (reduced && s > alpha) {
+        ++newDepth;
+        s = -AlphaBeta(-alpha - 1, -alpha, newDepth, ply + 1, false);
+      }
+      if (alpha < s && s < beta) s = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, false);
+    }
+    // Take the move back; a stop request ends the node at once, nothing stored.
+    m_pos.UnmakeMove();
+    if (m_stop) return alpha;
+    // Not better than what we have.
+    if (s <= alpha) continue;
+    // A quiet move that raised alpha earns history.
+    if (!mv.IsCapture()) m_histSuccess[mv.Piece()][mv.To()] += depth;
+    // Cut-off: remember quiet refutations as killers.
+    if (s >= beta) {
+      if (!mv.IsCapture()) {
+        if (s >= MATE_KILLER_BAND)
+          m_mateKillers[ply] = mv;
+        else
+          m_killers[ply] = mv;
+      }
+      type = HASH_BETA;
+      bestMove = mv;
+      result = s;
+      cutoff = true;
+      break;
+    }
+    // A new best move inside the window.
+    JoinLine(m_PV[ply], mv, ply + 1);
+    type = HASH_EXACT;
+    bestMove = mv;
+    alpha = s;
+  }
+
+  // Without a cut-off the node is worth alpha.
+  if (!cutoff) result = alpha;
+
+  // No legal move: checkmate or stalemate. Otherwise the fifty-move rule.
+  if (legal == 0)
+    result = inCheck ? ply - CHECKMATE_SCORE : 0;
+  else if (m_pos.Fifty() > 99)
+    result = 0;
+
+  // Store and return.
+  RecordHash(bestMove, int8(depth), result, type, ply);
+  return result;
+}
+
+int Search::AlphaBetaQ(int alpha, int beta, int ply, int qply) {
+  // Node entry: count, pause, limits, input; nothing below the last ply.
+  EnterNode();
+  if (ply >= MAX_PLY) return 0;
+  m_PV[ply].clear();
+  const bool inCheck = m_pos.InCheck();
+
+  // Stand pat on the static score, but not while in check.
+  const int e = Evaluate(m_pos, alpha, beta);
+  int best = (!inCheck && e > alpha) ? e : alpha;
+  if (best >= beta) return beta;
+
+  // Evasions in check; otherwise captures and promotions, and quiet checks in the first two
+  // plies.
+  MoveList& list = m_lists[ply];
+  if (inCheck) {
+    list.GenCheckEvasions(m_pos);
+  } else {
+    list.GenCapturesAndPromotions(m_pos);
+    if (qply <= 1) list.AddSimpleChecks(m_pos);
+  }
+  UpdateScoresQ(list);
+
+  int legal = 0;
+  for (int i = 0; i < list.Size(); ++i) {
+    // The next best move.
+    const Move mv = list.GetNthBest(i);
+    // Losing exchanges are dropped unless we must answer a check.
+    if (!inCheck && SEE(m_pos, mv) < 0) continue;
+    // Illegal moves are skipped.
+    if (!m_pos.MakeMove(mv)) continue;
+    // Search it and take it back.
+    const int s = -AlphaBetaQ(-beta, -best, ply + 1, qply + 1);
+    m_pos.UnmakeMove();
+    // A stop request ends the node at once.
+    if (m_stop) return best;
+    // Not better than what we have.
+    ++legal;
+    if (s <= best) continue;
+    // Cut-off.
+    if (s >= beta) return s;
+    // A new best move.
+    best = s;
+    JoinLine(m_PV[ply], mv, ply + 1);
+  }
+
+  // Checkmated when in check without a legal move.
+  if (legal == 0 && inCheck) return ply - CHECKMATE_SCORE;
+  return best;
+}

@@ -1,0 +1,109 @@
+// EPD test runs: every position of a file is searched for a fixed time; after each iteration
+// the move is compared with the line's "bm"/"am" texts; running score and squared times.
+#include <climits>
+#include <cstring>
+
+#include "base/io.h"
+#include "board/notation.h"
+#include "search/search.h"
+
+bool Search::StartEpd(const Position& pos, const char* line, int reps, int* total, int* solved,
+                      double* time) {
+  // A new table generation; test mode, counters, clock, our copy, an empty table.
+  m_hashAge = (m_hashAge + 1) % 16;
+  BeginSearch(pos, MODE_EPDTEST);
+
+  // Unsolved, the position costs the full time.
+  *time = m_hardLimit / 1000.0;
+
+  m_iterDepth = 1;
+  int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+  int streak = 0, deepest = 0;
+  char text[16];
+  while (m_iterDepth < MAX_PLY) {
+    const int d = m_iterDepth;
+    // Search one iteration; a stopped one is discarded.
+    const int s = AlphaBetaRoot(alpha, beta, d);
+    if (m_stop) break;
+    if (s > alpha) m_iterPV = m_PV[0];
+
+    // Is the move the one named (or, for "am" alone, not the one named)?
+    bool found = false;
+    if (!m_iterPV.empty()) {
+      const Move mv = m_iterPV[0];
+      found = strstr(line, MoveToStrShort(mv, m_pos, text)) != nullptr;
+      if (!found) found = strstr(line, MoveToStrLong(mv, text)) != nullptr;
+      if (strstr(line, "am") && !strstr(line, "bm")) found = !found;
+    }
+
+    // The window: narrow around the score, or reopened on both sides after a failure.
+    const char* sign;
+    if (alpha < s && s < beta) {
+      sign = "";
+      const int half = m_aspiration / 2;
+      alpha = s - half;
+      beta = s + half;
+    } else {
+      sign = s > alpha ? "!" : "?";
+      --m_iterDepth;
+      alpha = -INFINITE_SCORE;
+      beta = INFINITE_SCORE;
+    }
+
+    // Only successes at a new depth lengthen the streak; its first one sets the time.
+    if (found) {
+      Highlight(1);
+      Out(" yes ");
+      Highlight(0);
+      if (m_iterDepth > deepest) {
+        deepest = m_iterDepth;
+        ++streak;
+        if (streak == 1) *time = Elapsed() / 1000.0;
+      }
+    } else {
+      Out("  no ");
+      *time = m_hardLimit / 1000.0;
+      streak = 0;
+    }
+
+    // Enough successes in a row: the last report highlighted, done.
+    if (streak >= reps) {
+      Highlight(1);
+      PrintPV(d, s, sign);
+      Highlight(0);
+      break;
+    }
+    PrintPV(d, s, sign);
+    ++m_iterDepth;
+  }
+
+  ++*total;
+  if (streak > 0) ++*solved;
+  return true;
+}
+
+void Search::Epdtest(FILE* file, double seconds, int reps) {
+  // The game position is used for each test and restored at the end.
+  const Position saved = g_pos;
+  const double ms = seconds * 1000.0;
+  const int limit = ms >= double(INT_MAX) ? INT_MAX : ms > double(INT_MIN) ? int(ms) : INT_MIN;
+  SetLimits(0, 0, 0, limit, limit);
+
+  double sum = 0.0;
+  int total = 0, solved = 0;
+  char line[256];
+  while (fgets(line, sizeof(line), file)) {
+    const bool ok = g_pos.SetFEN(line);
+    Out("%s", line);
+    Out("\n");
+    if (!ok) break;
+    double t = 0.0;
+    StartEpd(g_pos, line, reps, &total, &solved, &t);
+    Out("\nScore: %d / ", solved);
+    Out("%d\n", total);
+    sum += t * t;
+    Out("<Sq. time> = %lf\n\n", sum / total);
+  }
+
+  g_pos = saved;
+}

@@ -1,0 +1,108 @@
+// Input while a search runs: one waiting line is read and acted on by the kind of search
+// (stop, answer at once, change the line count, quit, or queue lines for the command loop).
+#include <cstdlib>
+#include <cstring>
+
+#include "base/io.h"
+#include "board/notation.h"
+#include "search/search.h"
+
+namespace {
+
+// Copies word n (0 = the command) of a line into out; false when the line has fewer words.
+bool NthWord(const char* line, int n, char* out, size_t size) {
+  const char* p = line;
+  for (int k = 0;; ++k) {
+    while (*p == ' ') ++p;
+    if (!*p) return false;
+    const size_t len = strcspn(p, " ");
+    if (k == n) {
+      const size_t copy = len < size - 1 ? len : size - 1;
+      memcpy(out, p, copy);
+      out[copy] = 0;
+      return true;
+    }
+    p += len;
+  }
+}
+
+// "setoption name MultiPV value N" changes the number of reported lines; other options wait.
+void SetOptionWhileSearching(const char* line, int32& multiPV) {
+  char name[64], value[64];
+  if (NthWord(line, 2, name, sizeof(name)) && strcmp(name, "MultiPV") == 0 &&
+      NthWord(line, 4, value, sizeof(value)))
+    multiPV = atoi(value);
+}
+
+}  // namespace
+
+void Search::CheckInput() {
+  // Nothing is read before the first move exists, after a stop request (the lines after it
+  // belong to the command loop), or in a bench run.
+  if (m_iterPV.empty() || m_stop || m_benchMode) return;
+  // Is a line waiting?
+  if (!InputAvailable()) return;
+  // Read it.
+  char line[4096];
+  ReadInput(line, sizeof(line));
+
+  // Act on it by the kind of search; anything else is dropped.
+  bool stop = false;
+  if (m_mode == MODE_THINKING) {
+    if (Is(line, "quit", 1))
+      exit(0);
+    else if (Is(line, "isready", 7))
+      Out("readyok\n");
+    else if (Is(line, "?", 1) || Is(line, "stop", 4) || Is(line, "new", 3) ||
+             Is(line, "result", 6))
+      stop = true;
+    else if (Is(line, "setoption", 8))
+      SetOptionWhileSearching(line, m_multiPV);
+    else if (Is(line, "ping", 4))
+      g_commandQueue.push_back(line);  // answered after the move
+  } else if (m_mode == MODE_ANALYZE) {
+    if (StrToMove(line, g_pos)) {
+      stop = true;
+      g_commandQueue.push_back("force");
+      g_commandQueue.push_back(line);
+      g_commandQueue.push_back("analyze");
+    } else if (Is(line, "board", 1)) {
+      g_pos.Print();
+    } else if (Is(line, "quit", 1)) {
+      exit(0);
+    } else if (Is(line, "isready", 7)) {
+      Out("readyok\n");
+    } else if (Is(line, "exit", 2) || Is(line, "stop", 2) || Is(line, "new", 3)) {
+      stop = true;
+    } else if (Is(line, "setoption", 8)) {
+      SetOptionWhileSearching(line, m_multiPV);
+    } else if (Is(line, "undo", 4) || Is(line, "remove", 6)) {
+      stop = true;
+      g_commandQueue.push_back("undo");
+      g_commandQueue.push_back("analyze");
+    }
+  } else if (m_mode == MODE_EPDTEST) {
+    if (Is(line, "board", 1))
+      g_pos.Print();
+    else if (Is(line, "quit", 1))
+      exit(0);
+    else if (Is(line, "exit", 2) || Is(line, "new", 3))
+      stop = true;
+  }
+  if (stop) {
+    m_stop = true;
+    m_stopByInput = true;
+  }
+}
+
+void Search::WaitForStop() {
+  char line[4096];
+  for (;;) {
+    ReadInput(line, sizeof(line));
+    if (Is(line, "quit", 1)) exit(0);
+    if (Is(line, "isready", 7))
+      Out("readyok\n");
+    else if (Is(line, "stop", 4))
+      return;
+  }
+}

@@ -1,0 +1,55 @@
+// Limits and strength: storing the limits, the per-node test of the hard time and node limits,
+// the node rate from a rating, and the pause that holds the search to that rate.
+#include <climits>
+#include <cmath>
+
+#include "base/io.h"
+#include "search/search.h"
+
+void Search::SetLimits(int restTime, int depthLimit, U64 nodesLimit, int hardLimit,
+                       int softLimit) {
+  m_restTime = restTime;
+  m_depthLimit = depthLimit;
+  m_nodesLimit = nodesLimit;
+  m_hardLimit = hardLimit;
+  m_softLimit = softLimit;
+}
+
+void Search::CheckLimits() {
+  // No limit acts before the first iteration has produced a move.
+  if (m_iterPV.empty()) return;
+  // Only thinking and test runs are limited; analysis runs until it is told to stop.
+  if (m_mode != MODE_THINKING && m_mode != MODE_EPDTEST) return;
+  // The hard time limit.
+  if (m_hardLimit != 0 && Elapsed() >= m_hardLimit) m_stop = true;
+  // The node limit.
+  if (m_nodesLimit != 0 && m_nodes >= m_nodesLimit) m_stop = true;
+}
+
+void Search::SetElo(int elo) {
+  // 200000 nodes per second at 2100, ten times as many per 400 points; kept to 1 .. 2^31-1.
+  const double rate = 200000.0 * pow(10.0, (elo - 2100) / 400.0);
+  m_npsLimit = rate >= double(INT_MAX) ? INT_MAX : rate < 1.0 ? 1 : int(rate);
+}
+
+long long Search::AheadOfRate(long long elapsed) const {
+  // nodes * 1000 / rate without overflow; a rate below 1 counts as 1.
+  const U64 rate = m_npsLimit > 0 ? U64(m_npsLimit) : 1;
+  const U64 allowed = m_nodes / rate * 1000 + m_nodes % rate * 1000 / rate;
+  const long long ahead = (long long)(allowed > U64(LLONG_MAX / 2) ? LLONG_MAX / 2 : allowed);
+  return ahead - elapsed;
+}
+
+long long Search::KNPSPause(long long elapsed) const {
+  // Milliseconds ahead of the allowed rate.
+  long long d = AheadOfRate(elapsed);
+  // On a clock the pause never carries the search past its hard limit.
+  if (m_restTime != 0 && elapsed + d > m_hardLimit) d = m_hardLimit - elapsed;
+  return d;
+}
+
+void Search::AdjustKNPS() {
+  if (!m_limitStrength) return;
+  const long long d = KNPSPause(Elapsed());
+  if (d > 0) SleepMilliseconds(d > INT_MAX ? INT_MAX : int(d));
+}

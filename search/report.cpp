@@ -1,0 +1,117 @@
+// The progress report after an iteration: UCI "info" lines for the best root moves and a
+// summary, or one thinking line in standard notation; the strength pause before printing.
+#include <climits>
+
+#include "base/io.h"
+#include "board/notation.h"
+#include "search/search.h"
+
+long long Search::ReportPause(long long elapsed) const {
+  // Ahead of the node-rate limit; on a clock only while the search stays within half of the
+  // time left.
+  const long long d = AheadOfRate(elapsed);
+  if (m_restTime != 0 && elapsed + d >= m_restTime / 2) return 0;
+  return d;
+}
+
+namespace {
+
+// The score of a UCI info line: mate in moves for the mate band, else centipawns.
+void PrintUciScore(int s) {
+  if (s >= CHECKMATE_SCORE - 49 && s <= CHECKMATE_SCORE)
+    Out(" mate %d", (CHECKMATE_SCORE - s) / 2 + 1);
+  else if (s <= -(CHECKMATE_SCORE - 49) && s >= -CHECKMATE_SCORE)
+    Out(" mate -%d", (s + CHECKMATE_SCORE) / 2);
+  else
+    Out(" cp %d", s);
+}
+
+}  // namespace
+
+void Search::PrintPV(int iter, int score, const char* sign) {
+  if (m_benchMode) return;
+
+  // Strength limiting: wait until the node rate is kept.
+  if (m_limitStrength) {
+    const long long d = ReportPause(Elapsed());
+    if (d > 0) SleepMilliseconds(d > INT_MAX ? INT_MAX : int(d));
+  }
+
+  char text[16];
+  if (g_protocol == PROTOCOL_UCI) {
+    // One line per requested root move, best score first, equal scores in search order.
+    for (MultiPVEntry& entry : m_rootPVs) entry.m_printed = false;
+    for (int k = 1; k <= m_multiPV; ++k) {
+      int chosen = -1, best = -INFINITE_SCORE;
+      for (int j = 0; j < ROOT_PV_COUNT; ++j) {
+        const MultiPVEntry& entry = m_rootPVs[j];
+        if (entry.m_printed) continue;
+        if (entry.m_pv.empty()) break;
+        if (entry.m_score > best) {
+          best = entry.m_score;
+          chosen = j;
+        }
+      }
+      // No line left: the later passes would find none either.
+      if (chosen < 0) break;
+      MultiPVEntry& entry = m_rootPVs[chosen];
+      entry.m_printed = true;
+      Out("info multipv %d ", k);
+      Out("depth %d ", iter);
+      Out("score");
+      PrintUciScore(entry.m_score);
+      Out(" time %d", Elapsed());
+      Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
+      const int elapsed = Elapsed();
+      if (elapsed > 0)
+        Out(" nps %llu", static_cast<unsigned long long>(m_nodes / U64(elapsed) * 1000));
+      Out(" pv ");
+      for (Move mv : entry.m_pv) Out("%s ", MoveToStrLong(mv, text));
+      Out("\n");
+    }
+    // The summary, once time has passed.
+    const int elapsed = Elapsed();
+    if (elapsed > 0) {
+      Out("info time %d", elapsed);
+      Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
+      Out(" nps %llu\n", static_cast<unsigned long long>(m_nodes / U64(elapsed) * 1000));
+    }
+    return;
+  }
+
+  // The numbers: depth, score, centiseconds, nodes.
+  Out(" %2d", iter);
+  Out(" %9d ", score);
+  Out(" %7d ", Elapsed() / 10);
+  Out(" %12llu ", static_cast<unsigned long long>(m_nodes));
+  Out(" ");
+
+  // The line in standard notation with move numbers, checks, the mate and the window sign.
+  Position pos = m_pos;
+  int number = pos.Ply() / 2 + 1;
+  for (size_t i = 0; i < m_iterPV.size(); ++i) {
+    const Move mv = m_iterPV[i];
+    if (pos.Side() == WHITE) {
+      Out("%d. ", number);
+      ++number;
+    } else if (i == 0) {
+      Out("%d. ... ", number);
+      ++number;
+    }
+    Out("%s", MoveToStrShort(mv, pos, text));
+    pos.MakeMove(mv);
+    if (pos.InCheck()) {
+      const long long index = (long long)i;
+      if (index == 32767LL - score || index == (long long)score + 32767) {
+        Out("#");
+        Out("%s", score > 0 ? " {+" : " {-");
+        Out("Mate in %d}", int(i / 2 + 1));
+      } else {
+        Out("+");
+      }
+    }
+    if (i == 0) Out("%s", sign);
+    Out(" ");
+  }
+  Out("\n");
+}

@@ -1,0 +1,236 @@
+// Thinking on a move: the root search of one iteration and the iterative deepening around it,
+// with the book, the game-end test, the aspiration windows and the announcement of the move.
+#include <climits>
+
+#include "base/io.h"
+#include "board/notation.h"
+#include "book/book.h"
+#include "eval/weights.h"
+#include "search/search.h"
+
+namespace {
+
+// True when the side to move has a legal move (the position is left as it was).
+bool HasLegalMove(Position& pos, MoveList& list) {
+  list.GenAllMoves(pos);
+  for (int i = 0; i < list.Size(); ++i) {
+    if (pos.MakeMove(list[i].m_mv)) {
+      pos.UnmakeMove();
+      return true;
+    }
+  }
+  return false;
+}
+
+int ClampToInt(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
+
+}  // namespace
+
+int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
+  // In check? Empty the root line and count the root.
+  const bool inCheck = m_pos.InCheck();
+  m_PV[0].clear();
+  ++m_nodes;
+
+  // Forget the root lines of the previous iteration.
+  for (MultiPVEntry& entry : m_rootPVs) {
+    entry.m_score = -INFINITE_SCORE;
+    entry.m_pv.clear();
+  }
+
+  // The table's move orders the root; the root never takes a cut-off from it.
+  const HashEntry* entry = ProbeHash();
+  const Move hashMove = entry ? entry->m_mv : Move(0);
+
+  // Generate and order the root moves.
+  MoveList& list = m_lists[0];
+  if (inCheck)
+    list.GenCheckEvasions(m_pos);
+  else
+    list.GenAllMoves(m_pos);
+  UpdateScores(list, hashMove, 0);
+
+  uint8 type = HASH_ALPHA;
+  Move bestMove = 0;
+  int legal = 0;
+  bool cutoff = false;
+  int result = 0;
+
+  for (int i = 0; i < list.Size(); ++i) {
+    // The strength pause before every root move.
+    AdjustKNPS();
+    // The next best move; illegal ones are skipped.
+    const Move mv = list.GetNthBest(i);
+    if (!m_pos.MakeMove(mv)) continue;
+    // Count the try; n is the move's number among the legal root moves.
+    AddHistoryTry(mv, depth);
+    const int n = legal + 1;
+    // Long searches tell a UCI interface which move is being searched.
+    if (g_protocol == PROTOCOL_UCI && !m_benchMode && Elapsed() > 1000) {
+      char text[8];
+      Out("info currmove %s currmovenumber %d\n", MoveToStrLong(mv, text), n);
+    }
+    // Checks and pawns reaching the seventh rank keep the depth; nothing is pruned here.
+    const int newDepth = (m_pos.InCheck() || IsPawnToSeventh(mv)) ? depth : depth - 1;
+    // Several lines: every move with the window widened by a queen. Otherwise the principal
+    // variation search.
+    int s;
+    if (m_multiPV >= 2) {
+      s = -AlphaBeta(-(beta + VAL_Q), -(alpha - VAL_Q), newDepth, 1, false);
+    } else if (n == 1) {
+      s = -AlphaBeta(-beta, -alpha, newDepth, 1, false);
+    } else {
+      s = -AlphaBeta(-alpha - 1, -alpha, newDepth, 1, false);
+      if (alpha < s && s < beta) s = -AlphaBeta(-beta, -alpha, newDepth, 1, false);
+    }
+    // Take it back; a stop request ends the iteration at once.
+    m_pos.UnmakeMove();
+    if (m_stop) return alpha;
+    // The first legal move is always a fallback.
+    if (n == 1) {
+      JoinLine(m_PV[0], mv, 1);
+      bestMove = mv;
+    }
+    // Keep every root move's line and score for the multi-line report.
+    if (n <= ROOT_PV_COUNT - 1) {
+      JoinLine(m_rootPVs[n - 1].m_pv, mv, 1);
+      m_rootPVs[n - 1].m_score = s;
+    }
+    legal = n;
+    if (s <= alpha) continue;
+    // A new best move.
+    bestMove = mv;
+    if (!mv.IsCapture()) m_histSuccess[mv.Piece()][mv.To()] += depth;
+    JoinLine(m_PV[0], mv, 1);
+    // Cut-off at the root.
+    if (s >= beta) {
+      if (!mv.IsCapture()) {
+        if (s >= MATE_KILLER_BAND)
+          m_mateKillers[0] = mv;
+        else
+          m_killers[0] = mv;
+      }
+      type = HASH_BETA;
+      result = s;
+      cutoff = true;
+      break;
+    }
+    type = HASH_EXACT;
+    alpha = s;
+  }
+
+  // Without a cut-off the root is worth alpha; without a legal move mate or stalemate.
+  if (!cutoff) result = alpha;
+  if (legal == 0) result = inCheck ? -CHECKMATE_SCORE : 0;
+
+  // Store and return.
+  RecordHash(bestMove, int8(depth), result, type, 0);
+  return result;
+}
+
+void Search::StartThinking(Position& pos) {
+  const bool uci = g_protocol == PROTOCOL_UCI;
+  const bool quiet = m_benchMode;
+
+  // A new table generation; no line yet.
+  m_hashAge = (m_hashAge + 1) % 16;
+  m_iterPV.clear();
+
+  // A game that is over gets its result text and no move. Under UCI every "go" is answered:
+  // without a legal move by "bestmove 0000", and a draw by material alone is played on.
+  char text[64];
+  if (pos.GameOver(text)) {
+    if (!uci) {
+      if (!quiet) Out("%s", text);
+      return;
+    }
+    if (!HasLegalMove(pos, m_lists[0])) {
+      if (!quiet) {
+        Out("%s", text);
+        if (m_infinite) WaitForStop();
+        Out("bestmove 0000\n");
+      }
+      return;
+    }
+  }
+
+  // Prepare: thinking mode, counters, clock, our copy; the table is kept.
+  BeginSearch(pos, MODE_THINKING);
+
+  // The position we think on.
+  if (!uci && !quiet) {
+    char fen[128];
+    Out("\n%s\n\n", m_pos.FEN(fen));
+  }
+
+  // A book move is played at once.
+  Move best = 0;
+  char listing[BOOK_LISTING_SIZE];
+  const Move bookMove = quiet ? Move(0) : g_book.GetMove(pos, listing);
+  if (bookMove) {
+    if (!uci) Out(" 0 0 0 0      (%s)\n", listing);
+    m_stop = true;
+    best = bookMove;
+  } else {
+    // Iterative deepening with aspiration windows.
+    m_iterDepth = 1;
+    int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+    int shownDepth = 0;
+    while (m_iterDepth < MAX_PLY) {
+      // Search one iteration; a stopped one is discarded.
+      const int s = AlphaBetaRoot(alpha, beta, m_iterDepth);
+      if (m_stop) break;
+      // A score above alpha brings a line to play.
+      if (s > alpha) m_iterPV = m_PV[0];
+      const char* sign;
+      if (alpha < s && s < beta) {
+        // Inside the window: the soft limit, a narrow window around the score, the depth limit.
+        shownDepth = m_iterDepth;
+        sign = "";
+        if (m_softLimit != 0 && Elapsed() >= m_softLimit) m_stop = true;
+        const int half = m_aspiration / 2;
+        alpha = s - half;
+        beta = s + half;
+        if (m_depthLimit != 0 && m_iterDepth >= m_depthLimit) m_stop = true;
+      } else {
+        // Failed high or low: more time on a long clock, the same depth again, the failing
+        // side reopened.
+        sign = s > alpha ? "!" : "?";
+        if (m_restTime != 0 && (long long)m_restTime > 10LL * m_hardLimit) {
+          const int h = m_hardLimit;
+          m_hardLimit = ClampToInt((long long)h + h / 2);
+          m_softLimit = ClampToInt((long long)m_softLimit + h / 2);
+        }
+        --m_iterDepth;
+        if (s >= beta)
+          beta = INFINITE_SCORE;
+        else
+          alpha = -INFINITE_SCORE;
+      }
+      // Report with the depth of the last iteration that ended inside its window.
+      PrintPV(shownDepth, s, sign);
+      // The move to play; a win within the iteration's depth ends the search.
+      best = m_iterPV.empty() ? Move(0) : m_iterPV[0];
+      if (best && s + m_iterDepth >= CHECKMATE_SCORE) m_stop = true;
+      ++m_iterDepth;
+    }
+    // Depth 63 done ends the search too; without a stop there is no move to announce.
+    if (m_iterDepth == MAX_PLY && best) m_stop = true;
+    if (!m_stop) return;
+  }
+
+  // Announce the move. After "go infinite" a search that ended by itself waits for "stop".
+  char move[8];
+  MoveToStrLong(best, move);
+  if (uci) {
+    if (m_infinite && !m_stopByInput && !quiet) WaitForStop();
+    if (!quiet) Out("\nbestmove %s\n", move);
+  } else if (!quiet) {
+    Highlight(1);
+    Out("\nmove %s\n\n", move);
+    Highlight(0);
+  }
+
+  // Play it on the caller's position.
+  pos.MakeMove(best);
+}

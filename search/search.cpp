@@ -1,0 +1,55 @@
+// The search object: construction and destruction, the resets of table, history and killers,
+// the preparation every searching entry point begins with, and the shared line helper.
+#include "search/search.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/io.h"
+#include "eval/weights.h"
+
+Search g_search;
+
+Search::Search() : m_aspiration(VAL_P) {}
+
+Search::~Search() { free(m_hashTable); }
+
+void Search::ClearHash() {
+  if (m_hashTable) memset(static_cast<void*>(m_hashTable), 0, m_hashSize * sizeof(HashEntry));
+}
+
+void Search::ClearHistory() {
+  memset(m_histTry, 0, sizeof(m_histTry));
+  memset(m_histSuccess, 0, sizeof(m_histSuccess));
+}
+
+void Search::ClearKillers() {
+  for (int ply = 0; ply < MAX_PLY; ++ply) {
+    m_killers[ply] = 0;
+    m_mateKillers[ply] = 0;
+  }
+}
+
+int Search::Elapsed() const { return int(NowMilliseconds() - m_t0); }
+
+void Search::BeginSearch(const Position& pos, int mode) {
+  // Mark the kind of search; no stop request yet; start counting and the clock.
+  m_mode = mode;
+  m_stop = false;
+  m_stopByInput = false;
+  m_nodes = 0;
+  m_t0 = NowMilliseconds();
+  // Search on our own copy, history included, so repetitions inside the tree are seen.
+  m_pos = pos;
+  // Analysis and test runs start from an empty table; a game keeps what earlier moves found.
+  if (mode != MODE_THINKING) ClearHash();
+  // History and killers live for one search only.
+  ClearHistory();
+  ClearKillers();
+}
+
+void Search::JoinLine(std::vector<Move>& line, Move mv, int childPly) {
+  line.clear();
+  line.push_back(mv);
+  if (childPly < MAX_PLY) line.insert(line.end(), m_PV[childPly].begin(), m_PV[childPly].end());
+}

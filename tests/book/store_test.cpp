@@ -1,0 +1,225 @@
+// The book store and its files: clean, text lines, start-up, the binary file's exact bytes,
+// merging loads, truncated files and saves that fail without harming the previous file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <climits>
+#include <string>
+
+#include "book/book.h"
+#include "tests/book/book_test_util.h"
+
+namespace {
+
+using tavik_test::ReadFile;
+using tavik_test::TempDir;
+using tavik_test::WeightAfter;
+using tavik_test::WorkingDir;
+using tavik_test::WriteFile;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+// The initial position's key and its record with weight 1.
+const U64 START_KEY = 0x1481CABC1E0B57A8ull ^ 15 ^ 64;
+const std::string START_RECORD("\xE7\x57\x0B\x1E\xBC\xCA\x81\x14\x01\x00\x00\x00", 12);
+
+std::string Record(U64 key, uint32 weight) {
+  std::string rec;
+  for (int i = 0; i < 8; ++i) rec += char(key >> (8 * i));
+  for (int i = 0; i < 4; ++i) rec += char(weight >> (8 * i));
+  return rec;
+}
+
+TEST(BookStore, CleanHoldsOnlyTheInitialPositionAndSavesTwelveBytes) {
+  Book book;
+  book.Clean();
+  book.ProcessLine("e2e4 e7e5");
+  book.Clean();
+  ASSERT_EQ(book.Size(), 1);
+  EXPECT_EQ(book.Data().begin()->first, START_KEY);
+  EXPECT_EQ(book.Data().begin()->second, 1);
+
+  TempDir dir;
+  const std::string path = dir.Path("book.bin");
+  CaptureStdout();
+  EXPECT_TRUE(book.Save(path.c_str()));
+  EXPECT_EQ(GetCapturedStdout(), "writing " + path + "...\n");
+  EXPECT_EQ(ReadFile(path), START_RECORD);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"book.bin"});  // no temporary file left
+}
+
+TEST(BookStore, ProcessLineCountsThePositionsAfterEachMoveAndSkipsNonMoves) {
+  Book book;
+  book.Clean();
+  book.ProcessLine("e2e4 xyz 1. e7e5 Nf3 Nc3\n");  // Nc3 is no move for Black: skipped
+  EXPECT_EQ(book.Size(), 4);
+  for (const char* moves : {"e4", "e4 e5", "e4 e5 Nf3"}) EXPECT_EQ(WeightAfter(book, moves), 1);
+  EXPECT_EQ(WeightAfter(book, ""), 1);
+}
+
+TEST(BookStore, InitReadsTheTextFileLineByLineFromTheInitialPosition) {
+  TempDir dir;
+  WorkingDir cwd(dir.Dir());
+  // CRLF line ends, a repeated line, and a line far longer than 255 characters whose last
+  // move must still be read in the game it belongs to.
+  const std::string longLine = "d2d4 " + std::string(300, 'x') + " d7d5\r\n";
+  WriteFile("book.txt", "e2e4 e7e5 Nf3\r\ne2e4 e7e5 Nf3\r\n" + longLine + "\r\n");
+  Book book;
+  CaptureStdout();
+  book.Init();
+  EXPECT_EQ(GetCapturedStdout(),
+            "can't open book.bin\nreading book.txt...\nbook.txt: 6 nodes\n");
+  for (const char* moves : {"e4", "e4 e5", "e4 e5 Nf3"}) EXPECT_EQ(WeightAfter(book, moves), 2);
+  EXPECT_EQ(WeightAfter(book, "d4"), 1);
+  EXPECT_EQ(WeightAfter(book, "d4 d5"), 1);
+  EXPECT_EQ(WeightAfter(book, ""), 1);
+
+  // Once saved as book.bin, start-up reads that file and ignores the text.
+  CaptureStdout();
+  ASSERT_TRUE(book.Save("book.bin"));
+  WriteFile("book.txt", "c2c4\n");
+  Book again;
+  again.Init();
+  EXPECT_EQ(GetCapturedStdout(), "writing book.bin...\nbook.bin: 6 nodes\n");
+  EXPECT_EQ(again.Data().at(START_KEY), 2);  // 1 from Clean plus the saved 1
+  EXPECT_EQ(WeightAfter(again, "e4 e5 Nf3"), 2);
+  EXPECT_EQ(WeightAfter(again, "c4"), -1);
+}
+
+TEST(BookStore, InitWithoutFilesKeepsTheInitialPositionOnly) {
+  TempDir dir;
+  WorkingDir cwd(dir.Dir());
+  Book book;
+  CaptureStdout();
+  book.Init();
+  EXPECT_EQ(GetCapturedStdout(), "can't open book.bin\nbook.txt not found\n");
+  EXPECT_EQ(book.Size(), 1);
+}
+
+TEST(BookStore, SaveAndLoadRoundTripAndLoadsMerge) {
+  TempDir dir;
+  const std::string path = dir.Path("b.bin");
+  Book book;
+  book.Clean();
+  book.ProcessLine("d2d4 Nf6 c4 e6 Nc3 Bb4");
+  CaptureStdout();
+  ASSERT_TRUE(book.Save(path.c_str()));
+  GetCapturedStdout();
+  // Records in ascending unsigned key order, 12 bytes each.
+  const std::string bytes = ReadFile(path);
+  ASSERT_EQ(bytes.size(), 7u * 12);
+  std::string expected;
+  for (const auto& entry : book.Data()) expected += Record(entry.first, uint32(entry.second));
+  EXPECT_EQ(bytes, expected);
+
+  Book loaded;
+  loaded.Clean();
+  CaptureStdout();
+  EXPECT_TRUE(loaded.Load(path.c_str()));
+  EXPECT_TRUE(loaded.Load(path.c_str()));
+  EXPECT_EQ(GetCapturedStdout(), path + ": 7 nodes\n" + path + ": 7 nodes\n");
+  for (const auto& entry : book.Data()) {
+    const int extra = entry.first == START_KEY ? 1 : 0;
+    EXPECT_EQ(loaded.Data().at(entry.first), 2 * entry.second + extra);
+  }
+}
+
+TEST(BookStore, LoadKeepsWholeRecordsOfATruncatedFileAndWeightsSaturate) {
+  TempDir dir;
+  const std::string path = dir.Path("cut.bin");
+  // A negative weight, a weight near the limit loaded twice, and 7 stray bytes at the end.
+  WriteFile(path, Record(5, uint32(-3)) + Record(9, INT_MAX - 1) + Record(9, 5) +
+                      std::string("\x01\x02\x03\x04\x05\x06\x07", 7));
+  Book book;
+  book.Clean();
+  CaptureStdout();
+  EXPECT_TRUE(book.Load(path.c_str()));
+  EXPECT_EQ(GetCapturedStdout(), path + ": 7 bytes at the end ignored\n" + path + ": 3 nodes\n");
+  EXPECT_EQ(book.Data().at(5), -3);
+  EXPECT_EQ(book.Data().at(9), INT_MAX);
+  EXPECT_EQ(book.Data().at(START_KEY), 1);
+}
+
+TEST(BookStore, LoadFailuresLeaveTheStoreUnchanged) {
+  TempDir dir;
+  Book book;
+  book.Clean();
+  for (const std::string& path : {dir.Path("missing.bin"), std::string()}) {
+    CaptureStdout();
+    EXPECT_FALSE(book.Load(path.c_str()));
+    EXPECT_EQ(GetCapturedStdout(), "can't open " + path + "\n");
+  }
+  // A directory opens but cannot be read.
+  CaptureStdout();
+  EXPECT_FALSE(book.Load(dir.Dir().c_str()));
+  EXPECT_EQ(GetCapturedStdout(), "error reading " + dir.Dir() + "\n");
+  EXPECT_EQ(book.Size(), 1);
+}
+
+TEST(BookStore, FailedSavesReportAndKeepThePreviousFile) {
+  TempDir dir;
+  Book book;
+  book.Clean();
+  const std::string target = dir.Path("book.bin");
+  ASSERT_TRUE(book.Save(target.c_str()));
+  std::filesystem::create_directory(dir.Path("sub"));
+  WriteFile(dir.Path("sub/keep"), "x");
+
+  book.ProcessLine("e2e4 c7c5 Nf3 d7d6 d2d4 c5d4 Nxd4 Nf6 Nc3 a7a6");  // 11 entries
+  struct Case {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"", "can't save the book: no file name\n"},
+      {dir.Path("none/book.bin"),
+       "can't save the book to " + dir.Path("none/book.bin") + ": No such file or directory\n"},
+      // The records are written but the directory in the way cannot be replaced.
+      {dir.Path("sub"), "writing " + dir.Path("sub") + "...\ncan't save the book to " +
+                            dir.Path("sub") + ": Is a directory; the file was not changed\n"},
+  };
+  for (const Case& c : cases) {
+    CaptureStdout();
+    EXPECT_FALSE(book.Save(c.path.c_str())) << c.path;
+    EXPECT_EQ(GetCapturedStdout(), c.message);
+  }
+  EXPECT_EQ(ReadFile(dir.Path("sub/keep")), "x");
+
+  // Writes that fail (here: the file size limit, which a full disk behaves like) are noticed,
+  // the partial file is removed and the previous book stays as it was.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 60;
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  CaptureStdout();
+  const bool saved = book.Save(target.c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(GetCapturedStdout(), "writing " + target + "...\ncan't save the book to " + target +
+                                     ": File too large; the file was not changed\n");
+  EXPECT_EQ(ReadFile(target), START_RECORD);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"book.bin", "sub"}));
+
+  // A good save replaces the old file as a whole.
+  CaptureStdout();
+  EXPECT_TRUE(book.Save(target.c_str()));
+  GetCapturedStdout();
+  EXPECT_EQ(ReadFile(target).size(), 11u * 12);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"book.bin", "sub"}));
+}
+
+TEST(BookStore, EmptyBookSavesAnEmptyFileSilently) {
+  TempDir dir;
+  const std::string path = dir.Path("empty.bin");
+  Book book;  // never cleaned: no entries
+  CaptureStdout();
+  EXPECT_TRUE(book.Save(path.c_str()));
+  EXPECT_EQ(GetCapturedStdout(), "");
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(ReadFile(path), "");
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// End to end: the start-up output in its order, the configuration file's effects, the log,
+// and how the program ends ("quit", end of input).
+#include <gtest/gtest.h>
+
+#include "tests/frontend/engine_process.h"
+
+namespace {
+
+using tavik_test::EngineProcess;
+using tavik_test::StartupText;
+
+const char* const HASH_32MB = "main hash:  1398101 nodes = 31.999992 MB\n";
+
+TEST(StartupE2E, OutputOrderWithoutFilesThenQuit) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait(), 0);
+  EXPECT_EQ(engine.Output(), StartupText(HASH_32MB));
+  EXPECT_FALSE(std::filesystem::exists(engine.PathOf("tavik.log")));
+}
+
+TEST(StartupE2E, EndOfInputEndsLikeQuit) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.SendRaw("fen");  // a last line without its newline is still read
+  engine.CloseInput();
+  EXPECT_EQ(engine.Wait(), 0);
+  EXPECT_EQ(engine.Output(), StartupText(HASH_32MB) +
+                                 "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n"
+                                 "White(1): ");
+}
+
+TEST(StartupE2E, HashSizeFromConfigurationKeysAreCaseSensitive) {
+  {
+    EngineProcess engine;
+    engine.WriteFile("Tavik.ini", "HashMB 1 two more\n");
+    ASSERT_TRUE(engine.Start());
+    engine.Send("quit");
+    EXPECT_EQ(engine.Wait(), 0);
+    EXPECT_EQ(engine.Output(), StartupText("main hash:    43690 nodes = 0.999985 MB\n"));
+  }
+  {
+    EngineProcess engine;
+    engine.WriteFile("Tavik.ini", "hashmb 1\nHashMB\n");
+    ASSERT_TRUE(engine.Start());
+    engine.Send("quit");
+    EXPECT_EQ(engine.Wait(), 0);
+    EXPECT_EQ(engine.Output(), StartupText(HASH_32MB));
+  }
+}
+
+TEST(StartupE2E, LogReceivesEveryOutputAndInputLineWithoutEscapeCodes) {
+  EngineProcess engine;
+  engine.WriteFile("Tavik.ini", "WriteLog 1\n");
+  engine.WriteFile("tavik.log", "earlier run\n");  // the log is extended, not replaced
+  ASSERT_TRUE(engine.Start());
+  engine.Send("fen");
+  engine.Send("xboard");
+  engine.Send("ping 3");
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait(), 0);
+  const std::string log = engine.ReadFile("tavik.log");
+  EXPECT_EQ(log,
+            "earlier run\n"
+            "\nTavik 9.0 (Dec 22 2026)\n\n"
+            "init input...\n"
+            "main hash:  1398101 nodes = 31.999992 MB\n"
+            "can't open book.bin\n"
+            "book.txt not found\n"
+            "\n"
+            "White(1): fen\n"
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n"
+            "White(1): xboard\n"
+            "ping 3\n"
+            "pong 3\n"
+            "quit\n");
+  EXPECT_EQ(log.find('\033'), std::string::npos);
+}
+
+TEST(StartupE2E, OddLinesNeverCrash) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.WaitFor("White(1): ");
+  // 5000 characters arrive as a line of 4095 and one of 905.
+  engine.Send(std::string(5000, 'x'));
+  EXPECT_TRUE(engine.WaitFor("White(1): ") ==
+              "Unknown command: " + std::string(4095, 'x') + "\nWhite(1): ");
+  EXPECT_TRUE(engine.WaitFor("White(1): ") ==
+              "Unknown command: " + std::string(905, 'x') + "\nWhite(1): ");
+  engine.Send("");
+  EXPECT_EQ(engine.WaitFor("White(1): "), "Unknown command: \nWhite(1): ");
+  engine.Send(" board");
+  EXPECT_EQ(engine.WaitFor("White(1): "), "Unknown command:  board\nWhite(1): ");
+  engine.Send("stop");
+  EXPECT_EQ(engine.WaitFor("White(1): "), "Unknown command: stop\nWhite(1): ");
+  // Commands without their arguments, and with arguments far longer than a line.
+  engine.Send("xboard");
+  const std::string tail(6000, 'z');
+  for (const char* cmd :
+       {"setboard", "position", "position fen", "position startpos", "setoption", "setoption name",
+        "setoption name Hash", "setoption name Hash value", "book import", "book load", "book save",
+        "book", "limit", "limit 1 2", "st", "time", "sd", "sn", "protover"}) {
+    engine.Send(cmd);
+  }
+  for (const char* cmd :
+       {"setboard ", "position fen ", "position startpos moves ", "setoption name ", "load ", "mt ",
+        "epdtest ", "book load ", "st ", "time ", "limit 1 2 "}) {
+    engine.Send(cmd + tail);
+  }
+  engine.Send("new");
+  engine.Send("ping " + tail);  // cut into pieces; the first piece is answered
+  engine.Send("ping 1");
+  std::string answered = engine.WaitFor("pong 1\n");
+  EXPECT_NE(answered.find("pong " + std::string(4090, 'z') + "\n"), std::string::npos);
+  engine.Send("fen");
+  EXPECT_EQ(engine.WaitFor("\n\n"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n");
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait(), 0);
+}
+
+TEST(StartupE2E, BenchRunsWithoutTheStartUpAndExits) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start({"bench", "2"}));
+  engine.CloseInput();
+  EXPECT_EQ(engine.Wait(), 0);
+  const std::string& out = engine.Output();
+  EXPECT_EQ(out.find("init input"), std::string::npos) << out;
+  unsigned long long sum = 0, total = 0, nps = 0;
+  size_t at = 0;
+  for (size_t next; (next = out.find("nodes ", at)) != std::string::npos; at = next + 6) {
+    if (out.compare(out.rfind('\n', next) + 1, 9, "position ") == 0) {
+      sum += std::stoull(out.substr(next + 6));
+    }
+  }
+  const size_t last = out.rfind('\n', out.size() - 2) + 1;
+  ASSERT_EQ(sscanf(out.c_str() + last, "%llu nodes %llu nps\n", &total, &nps), 2) << out;
+  EXPECT_GT(total, 0u);
+  EXPECT_EQ(sum, total);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The clock allotment and the reading of time words: examples and the clamps at the edges.
+#include "frontend/timecontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "frontend/numbers.h"
+
+namespace {
+
+TEST(TimeLimits, AllotmentExamplesAndClamps) {
+  struct Case {
+    long long rest;
+    int inc;
+    int wantRest, wantHard, wantSoft;
+  };
+  const Case cases[] = {
+      {60000, 0, 60000, 3000, 1500},
+      {60000, 2000, 60000, 5000, 2500},
+      {1500, 2000, 1500, 75, 37},  // the increment would leave less than a second
+      {1000, 0, 1000, 50, 25},     // xboard "time 100"
+      {300000, 2000, 300000, 17000, 8500},
+      {60000, 1000, 60000, 4000, 2000},
+      {39, 0, 39, 1, 1},  // below 20 ms a twentieth is 0: still 1 ms
+      {19, 0, 19, 1, 1},
+      {2, 0, 2, 1, 1},
+      {0, 0, 1, 1, 1},  // no time left is the least clock, not "no clock"
+      {-5, 0, 1, 1, 1},
+      {-5000000000LL, 1000, 1, 1, 1},
+      {999999999990LL, 0, INT_MAX, INT_MAX / 20, INT_MAX / 40},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX / 20, INT_MAX / 40},  // the sum would overflow an int
+      {60000, -5000, 60000, 1, 1},  // a negative increment cannot make a negative limit
+  };
+  for (const Case& c : cases) {
+    TimeLimits t = ComputeTimeLimits(c.rest, c.inc);
+    EXPECT_EQ(t.m_restTime, c.wantRest) << c.rest << " " << c.inc;
+    EXPECT_EQ(t.m_hard, c.wantHard) << c.rest << " " << c.inc;
+    EXPECT_EQ(t.m_soft, c.wantSoft) << c.rest << " " << c.inc;
+  }
+}
+
+TEST(TimeLimits, SecondsToMilliseconds) {
+  EXPECT_EQ(SecondsToMs("0.5"), 500);
+  EXPECT_EQ(SecondsToMs("5"), 5000);
+  EXPECT_EQ(SecondsToMs("1.0009"), 1000);  // truncated
+  EXPECT_EQ(SecondsToMs("0"), 1);
+  EXPECT_EQ(SecondsToMs("0.0001"), 1);
+  EXPECT_EQ(SecondsToMs("-5"), 1);
+  EXPECT_EQ(SecondsToMs("abc"), 1);
+  EXPECT_EQ(SecondsToMs("nan"), 1);
+  EXPECT_EQ(SecondsToMs("99999999999"), INT_MAX);
+  EXPECT_EQ(SecondsToMs("inf"), INT_MAX);
+}
+
+TEST(Numbers, LeadingNumbersSaturate) {
+  EXPECT_EQ(ReadInt("42abc"), 42);
+  EXPECT_EQ(ReadInt("abc"), 0);
+  EXPECT_EQ(ReadInt("-17"), -17);
+  EXPECT_EQ(ReadInt("99999999999"), INT_MAX);
+  EXPECT_EQ(ReadInt("-99999999999"), INT_MIN);
+  EXPECT_EQ(ReadLong("99999999999"), 99999999999LL);
+  EXPECT_EQ(ReadLong("999999999999999999999999"), LLONG_MAX);
+  EXPECT_EQ(ClampToInt(10LL * INT_MAX), INT_MAX);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// End to end under UCI: identification, readiness, options, positions with moves, searches
+// with their limits, "go infinite" with "stop", and "quit" during a search.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/frontend/engine_process.h"
+
+namespace {
+
+using tavik_test::EngineProcess;
+
+class UciE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_engine.Start());
+    m_engine.WaitFor("White(1): ");
+    m_engine.Send("uci");
+    m_uciText = m_engine.WaitFor("uciok\n");
+  }
+  void TearDown() override {
+    if (m_quitSent) return;
+    m_engine.Send("quit");
+    EXPECT_EQ(m_engine.Wait(), 0);
+  }
+  // Waits for "bestmove" and returns the output of the search including that line.
+  std::string WaitForBestmove() {
+    std::string text = m_engine.WaitFor("\nbestmove ");
+    std::string move = m_engine.WaitFor("\n");
+    EXPECT_TRUE(tavik_test::IsCoordinateMove(move, "\n")) << move;
+    return text + move;
+  }
+  std::string Fen() {
+    m_engine.Send("fen");
+    return m_engine.WaitFor("\n\n");
+  }
+  EngineProcess m_engine;
+  std::string m_uciText;
+  bool m_quitSent = false;
+};
+
+TEST_F(UciE2E, IdentificationReadinessAndOptionsPrintNothingElse) {
+  EXPECT_EQ(m_uciText,
+            "id name Tavik 9.0\n"
+            "id author Oskar Tambe\n"
+            "option name Hash type spin default 1 min 1 max 1024\n"
+            "option name MultiPV type spin default 1 min 1 max 64\n"
+            "option name UCI_LimitStrength type check default false\n"
+            "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
+            "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
+            "uciok\n");
+  for (const char* line : {"setoption name Hash value 1", "setoption name Hash", "setoption",
+                           "setoption name NoSuch value 3", "ucinewgame", "debug on", "",
+                           "setoption name UCI_Elo value 1200"}) {
+    m_engine.Send(line);
+  }
+  m_engine.Send("isready");
+  EXPECT_EQ(m_engine.WaitFor("readyok\n"), "readyok\n");
+}
+
+TEST_F(UciE2E, PositionsWithMoves) {
+  m_engine.Send("position startpos moves e2e4 e7e5 g1f3");
+  EXPECT_EQ(Fen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -\n\n");
+  m_engine.Send("position startpos moves e2e4 e2e4 e7e5");  // stops at the first non-move
+  EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\n\n");
+  m_engine.Send(
+      "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1 moves e7e5");
+  EXPECT_EQ(Fen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6\n\n");
+  // The pinned knight's move is refused and skipped; the king move after it is played.
+  m_engine.Send("position fen 4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1 moves e2c3 e1d1");
+  EXPECT_EQ(Fen(), "4k3/4r3/8/8/8/8/4N3/3K4 b - -\n\n");
+  m_engine.Send("position startpos");
+  EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n");
+  for (const char* line : {"position fen", "position fen ", "position", "position foo"}) {
+    m_engine.Send(line);  // nothing readable: the position stays
+  }
+  EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n");
+}
+
+TEST_F(UciE2E, SearchLimits) {
+  m_engine.Send("position startpos moves e2e4");
+  auto t0 = std::chrono::steady_clock::now();
+  m_engine.Send("go movetime 150");
+  std::string search = WaitForBestmove();
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+          .count();
+  EXPECT_GE(ms, 100);
+  EXPECT_LT(ms, 5000);
+  EXPECT_NE(search.find("info multipv 1 depth 1 "), std::string::npos) << search;
+  // The engine played its move on the game position: White is to move again.
+  EXPECT_NE(Fen().find(" w "), std::string::npos);
+
+  m_engine.Send("position startpos");
+  m_engine.Send("go nodes 3000");
+  WaitForBestmove();
+
+  // "depth" is not a limit word: the depth limit set by "sd" stays in force.
+  m_engine.Send("sd 1");
+  m_engine.Send("go depth 9");
+  search = WaitForBestmove();
+  EXPECT_NE(search.find("depth 1 "), std::string::npos) << search;
+  EXPECT_EQ(search.find("depth 2 "), std::string::npos) << search;
+
+  // Clocks with nothing or less than nothing left still give a move at once.
+  for (const char* go : {"go wtime -1 btime -1", "go wtime 0 btime 0", "go wtime 15 winc 0",
+                         "go movetime -5", "go movetime 0"}) {
+    m_engine.Send("position startpos");
+    t0 = std::chrono::steady_clock::now();
+    m_engine.Send(go);
+    WaitForBestmove();
+    ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
+    EXPECT_LT(ms, 3000) << go;
+  }
+}
+
+TEST_F(UciE2E, MultiPVReportsSeveralLines) {
+  m_engine.Send("setoption name MultiPV value 3");
+  m_engine.Send("position startpos");
+  m_engine.Send("sd 2");
+  m_engine.Send("go");
+  std::string search = WaitForBestmove();
+  EXPECT_NE(search.find("info multipv 3 depth 2 "), std::string::npos) << search;
+  EXPECT_EQ(search.find("info multipv 4 "), std::string::npos) << search;
+}
+
+TEST_F(UciE2E, GoInfiniteAnswersIsreadyAndStopsOnStop) {
+  m_engine.Send("position startpos");
+  m_engine.Send("go infinite nodes 100");  // words after "infinite" are not read
+  m_engine.WaitFor("info multipv 1 depth 1 ");
+  m_engine.Send("isready");
+  std::string during = m_engine.WaitFor("readyok\n");
+  EXPECT_EQ(during.find("bestmove"), std::string::npos) << during;
+  m_engine.Send("stop");
+  WaitForBestmove();
+  m_engine.Send("isready");
+  EXPECT_EQ(m_engine.WaitFor("readyok\n"), "readyok\n");
+}
+
+TEST_F(UciE2E, QuitDuringASearchEndsWithStatusZero) {
+  m_engine.Send("position startpos");
+  m_engine.Send("go infinite");
+  m_engine.WaitFor("info multipv 1 depth 1 ");
+  m_engine.Send("quit");
+  m_quitSent = true;
+  EXPECT_EQ(m_engine.Wait(), 0);
+  EXPECT_EQ(m_engine.Rest().find("bestmove"), std::string::npos);
+}
+
+TEST_F(UciE2E, OddStrengthValuesStillSearch) {
+  for (const char* line :
+       {"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value -5000",
+        "setoption name LimitKNPS value 0", "setoption name LimitKNPS value -7",
+        "setoption name UCI_Elo value 99999"}) {
+    m_engine.Send(line);
+    m_engine.Send("position startpos");
+    auto t0 = std::chrono::steady_clock::now();
+    m_engine.Send("go movetime 100");
+    WaitForBestmove();
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
+    EXPECT_LT(ms, 5000) << line;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The tree searches, the root and thinking: mates, draws, the depth limit, fail-low reports,
+// the time extension, multi-line root windows, game-end answers and determinism.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "eval/evaluate.h"
+#include "tests/search/search_test_util.h"
+
+namespace search_test {
+namespace {
+
+using TreeTest = SearchTest;
+using ThinkingTest = SearchTest;
+
+const char* const FAIL_LOW_FEN = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
+
+// Thinks on pos and returns the standard output.
+std::string Think(Position& pos) {
+  CaptureStdout out;
+  g_search.StartThinking(pos);
+  return out.Text();
+}
+
+TEST_F(ThinkingTest, MatesAreFoundAndPlayedAtTheirDepth) {
+  const struct {
+    const char* fen;
+    const char* move;
+    int plies;
+  } cases[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "d1d8", 1},
+      {"3r2k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "d8d1", 1},
+      {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "d5f6", 3},
+      {"5rk1/1p1q2bp/p2pN1p1/2pP2Bn/2P3P1/1P6/P4QKP/5R2 w - - 1 1", "f2f8", 3},
+      {"6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1", "g2g1", 3},
+      {"r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1", "c3h8", 5},
+  };
+  for (const auto& c : cases) {
+    Position pos = Pos(c.fen);
+    const Position root = pos;
+    g_search.SetLimits(0, 0, 0, 0, 0);
+    g_search.StartThinking(pos);
+    // The mate ends the deepening after the iteration that proves it; the next one is begun
+    // and discarded.
+    EXPECT_EQ(g_search.m_iterDepth, c.plies + 1) << c.fen;
+    ASSERT_FALSE(g_search.m_iterPV.empty());
+    EXPECT_EQ(Long(g_search.m_iterPV[0]), c.move) << c.fen;
+    ASSERT_EQ(pos.Ply(), root.Ply() + 1);
+    EXPECT_EQ(Long(pos.Undos().back().m_mv), c.move) << c.fen;
+    // The root entry holds the exact mate score.
+    g_search.m_pos = root;
+    const HashEntry* entry = g_search.ProbeHash();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_flags & 0xF0, HASH_EXACT);
+    EXPECT_EQ(entry->m_score, CHECKMATE_SCORE - c.plies) << c.fen;
+    EXPECT_EQ(entry->m_mv, g_search.m_iterPV[0]);
+  }
+}
+
+TEST_F(ThinkingTest, DepthOnePlaysTheDepthOneMove) {
+  g_search.m_benchMode = false;
+  Position pos = Pos("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+  const Position root = pos;
+
+  // The move of a single full-window iteration of depth 1.
+  g_search.BeginSearch(root, MODE_THINKING);
+  g_search.m_iterPV.clear();
+  const int s = g_search.AlphaBetaRoot(-INFINITE_SCORE, INFINITE_SCORE, 1);
+  ASSERT_GT(s, -INFINITE_SCORE);
+  const Move depthOne = g_search.m_PV[0][0];
+  const U64 depthOneNodes = g_search.m_nodes;
+
+  g_search.SetLimits(0, 1, 0, 0, 0);
+  const std::string out = Think(pos);
+  EXPECT_EQ(Long(pos.Undos().back().m_mv), Long(depthOne));
+  EXPECT_EQ(g_search.m_iterDepth, 2);                // depth 2 was begun and discarded
+  EXPECT_GT(g_search.m_nodes, depthOneNodes);        // its first nodes count
+  EXPECT_NE(out.find("\nmove " + Long(depthOne) + "\n\n"), std::string::npos) << out;
+  // The FEN line, one thinking line, the move.
+  EXPECT_EQ(out.find("\nr4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -\n\n"),
+            0u)
+      << out;
+  EXPECT_NE(out.find("\n  1 "), std::string::npos) << out;
+  EXPECT_EQ(out.find("\n  2 "), std::string::npos) << out;
+}
+
+TEST_F(ThinkingTest, FailLowIsReportedWithThePreviousDepthAndSearchedAgain) {
+  g_search.m_benchMode = false;
+  Position pos = Pos(FAIL_LOW_FEN);
+  g_search.SetLimits(0, 5, 0, 0, 0);
+  const std::string out = Think(pos);
+  // Depth 5 fails low: the line of depth 4 is shown again with "?" after its first move (and
+  // its check mark), then depth 5 is searched with the window reopened below.
+  EXPECT_NE(out.find("\n  4        26 "), std::string::npos) << out;
+  EXPECT_NE(out.find(" 1. Rxf4+? Kg3 2. Rf7 "), std::string::npos) << out;
+  const size_t failLow = out.find("Rxf4+?");
+  ASSERT_NE(failLow, std::string::npos);
+  EXPECT_NE(out.find("\n  5 ", failLow), std::string::npos) << out;
+}
+
+TEST_F(ThinkingTest, FailedIterationsLengthenTheTimeOnALongClock) {
+  Position start = Pos(FAIL_LOW_FEN);
+  const struct {
+    int rest, hard, soft, hardAfter, softAfter;
+  } cases[] = {
+      {1000000, 50000, 40000, 75000, 65000},
+      // Ten times the hard limit is beyond 32 bits: no extension.
+      {2000000000, 1500000000, 1500000000, 1500000000, 1500000000},
+      // The soft limit stops at the int range.
+      {2000000000, 1000, INT_MAX, 1500, INT_MAX},
+      // Not ten times the hard limit left.
+      {100000, 10000, 5000, 10000, 5000},
+  };
+  for (const auto& c : cases) {
+    Position pos = start;
+    g_search.SetLimits(c.rest, 5, 0, c.hard, c.soft);
+    g_search.StartThinking(pos);
+    EXPECT_EQ(g_search.m_hardLimit, c.hardAfter) << c.hard;
+    EXPECT_EQ(g_search.m_softLimit, c.softAfter) << c.soft;
+  }
+}
+
+TEST_F(ThinkingTest, SearchesAreDeterministic) {
+  const char* fens[] = {STARTING_FEN, FAIL_LOW_FEN,
+                        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"};
+  for (const char* fen : fens) {
+    U64 nodes[2];
+    std::string moves[2];
+    for (int run = 0; run < 2; ++run) {
+      Position pos = Pos(fen);
+      g_search.SetHashMB(16);
+      g_search.SetLimits(0, 6, 0, 0, 0);
+      g_search.StartThinking(pos);
+      nodes[run] = g_search.m_nodes;
+      moves[run] = Long(pos.Undos().back().m_mv);
+    }
+    EXPECT_EQ(nodes[0], nodes[1]) << fen;
+    EXPECT_EQ(moves[0], moves[1]) << fen;
+  }
+}
+
+TEST_F(ThinkingTest, GameOverAnswers) {
+  g_search.m_benchMode = false;
+  const struct {
+    const char* fen;
+    int protocol;
+    const char* output;  // exact, or null when a search runs
+  } cases[] = {
+      {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", PROTOCOL_CONSOLE, "1-0 {White mates}\n"},
+      {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", PROTOCOL_XBOARD, "1-0 {White mates}\n"},
+      {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", PROTOCOL_UCI, "1-0 {White mates}\nbestmove 0000\n"},
+      {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", PROTOCOL_UCI,
+       "1/2-1/2 {Draw: stalemate}\nbestmove 0000\n"},
+      {"8/8/4k3/8/8/3NK3/8/8 w - - 0 1", PROTOCOL_CONSOLE, "1/2-1/2 {Draw: material}\n"},
+      {"8/8/4k3/8/8/3NK3/8/8 w - - 0 1", PROTOCOL_UCI, nullptr},
+  };
+  for (const auto& c : cases) {
+    g_protocol = c.protocol;
+    Position pos = Pos(c.fen);
+    g_search.SetLimits(0, 2, 0, 0, 0);
+    const std::string out = Think(pos);
+    if (c.output) {
+      EXPECT_EQ(out, c.output) << c.fen;
+      EXPECT_EQ(pos.Ply(), Pos(c.fen).Ply());
+    } else {
+      // Insufficient material under UCI: searched and answered as usual.
+      EXPECT_NE(out.find("info multipv 1 depth 2 "), std::string::npos) << out;
+      EXPECT_NE(out.find("\nbestmove "), std::string::npos) << out;
+      EXPECT_EQ(pos.Ply(), Pos(c.fen).Ply() + 1);
+    }
+  }
+}
+
+TEST_F(ThinkingTest, NodeLimitOfOneStopsRightAfterDepthOne) {
+  Position pos = Pos(STARTING_FEN);
+  g_search.SetLimits(0, 0, 1, 0, 0);
+  g_search.StartThinking(pos);
+  EXPECT_EQ(g_search.m_iterDepth, 2);
+  EXPECT_EQ(pos.Ply(), 1);
+}
+
+TEST_F(ThinkingTest, OneMillisecondStillGivesACompleteFirstIteration) {
+  Position pos = Pos("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  g_search.SetLimits(1, 0, 0, 1, 1);
+  g_search.StartThinking(pos);
+  EXPECT_GE(g_search.m_iterDepth, 2);
+  EXPECT_FALSE(g_search.m_iterPV.empty());
+  EXPECT_EQ(pos.Undos().back().m_mv, g_search.m_iterPV[0]);
+}
+
+TEST_F(TreeTest, TerminalScores) {
+  Search& s = g_search;
+  const struct {
+    const char* fen;
+    int ply;
+    int score;
+  } cases[] = {
+      {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", 3, 3 - CHECKMATE_SCORE},     // checkmated
+      {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", 3, 0},                        // stalemate
+      {"4k3/8/8/8/8/8/8/QQQ1K3 w - - 100 80", 1, 0},                 // fifty moves
+      {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 1, 0},                       // insufficient material
+  };
+  for (const auto& c : cases) {
+    s.BeginSearch(Pos(c.fen), MODE_THINKING);
+    EXPECT_EQ(s.AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 2, c.ply, false), c.score) << c.fen;
+  }
+  // The capture search knows mate, and stands pat in a stalemate.
+  s.BeginSearch(Pos(cases[0].fen), MODE_THINKING);
+  EXPECT_EQ(s.AlphaBetaQ(-INFINITE_SCORE, INFINITE_SCORE, 5, 0), 5 - CHECKMATE_SCORE);
+  const Position stalemate = Pos(cases[1].fen);
+  s.BeginSearch(stalemate, MODE_THINKING);
+  EXPECT_EQ(s.AlphaBetaQ(-INFINITE_SCORE, INFINITE_SCORE, 5, 0),
+            Evaluate(stalemate, -INFINITE_SCORE, INFINITE_SCORE));
+  // Nothing is searched beyond the last ply.
+  s.BeginSearch(Pos(STARTING_FEN), MODE_THINKING);
+  EXPECT_EQ(s.AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 3, MAX_PLY, false), 0);
+  EXPECT_EQ(s.AlphaBetaQ(-INFINITE_SCORE, INFINITE_SCORE, MAX_PLY, 0), 0);
+  EXPECT_EQ(s.m_nodes, 2u);
+}
+
+TEST_F(TreeTest, RepetitionScoresZeroExceptRightAfterANullMove) {
+  Search& s = g_search;
+  Position pos = Pos("4k3/8/8/8/8/8/8/QQQ1K3 w - - 0 1");
+  for (const char* mv : {"e1f2", "e8f8", "f2e1", "f8e8"}) pos.MakeMove(Mv(mv, pos));
+  ASSERT_EQ(pos.GetRepetitions(), 2);
+  s.BeginSearch(pos, MODE_THINKING);
+  EXPECT_EQ(s.AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 2, 1, false), 0);
+  s.BeginSearch(pos, MODE_THINKING);
+  EXPECT_GT(s.AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 2, 1, true), 1000);
+}
+
+TEST_F(TreeTest, MultiPVWidensTheRootWindowAndKeepsEveryLine) {
+  Search& s = g_search;
+  s.BeginSearch(Pos(STARTING_FEN), MODE_THINKING);
+  s.m_multiPV = 3;
+  const int score = s.AlphaBetaRoot(0, 1, 3);  // a null window, widened by a queen
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_FALSE(s.m_rootPVs[i].m_pv.empty()) << i;
+    EXPECT_GT(s.m_rootPVs[i].m_score, -1200) << i;
+    EXPECT_LT(s.m_rootPVs[i].m_score, 1201) << i;
+  }
+  EXPECT_TRUE(s.m_rootPVs[20].m_pv.empty());
+  EXPECT_EQ(s.m_rootPVs[20].m_score, -INFINITE_SCORE);
+  EXPECT_TRUE(score <= 0 || score >= 1);
+}
+
+TEST_F(TreeTest, OnlyTheFirst127RootMovesKeepALine) {
+  Search& s = g_search;
+  // 218 legal moves.
+  s.BeginSearch(Pos("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"), MODE_THINKING);
+  s.AlphaBetaRoot(-INFINITE_SCORE, INFINITE_SCORE, 1);
+  EXPECT_FALSE(s.m_rootPVs[126].m_pv.empty());
+  EXPECT_TRUE(s.m_rootPVs[127].m_pv.empty());
+  EXPECT_EQ(s.m_rootPVs[127].m_score, -INFINITE_SCORE);
+}
+
+}  // namespace
+}  // namespace search_test

@@ -1,0 +1,151 @@
+// The transposition table: sizes, the stored form of mate scores and the replacement rule.
+#include <gtest/gtest.h>
+
+#include "tests/search/search_test_util.h"
+
+// A failed allocation must come back as a null pointer, also under the address sanitizer.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
+namespace search_test {
+namespace {
+
+using TTTest = SearchTest;
+
+TEST_F(TTTest, SizesFollowTwentyFourBytesPerEntry) {
+  const struct {
+    double mb;
+    U64 entries;
+  } cases[] = {{32, 1398101}, {1, 43690}, {16, 699050}, {0, 1}, {0.00001, 1}, {-5, 1}};
+  for (const auto& c : cases) {
+    g_search.SetHashMB(c.mb);
+    EXPECT_EQ(g_search.m_hashSize, c.entries) << c.mb << " MB";
+  }
+}
+
+TEST_F(TTTest, SizeLineIsPrintedOutsideUci) {
+  g_search.m_benchMode = false;
+  {
+    CaptureStdout out;
+    g_search.SetHashMB(32);
+    EXPECT_EQ(out.Text(), "main hash:  1398101 nodes = 31.999992 MB\n");
+  }
+  g_protocol = PROTOCOL_UCI;
+  CaptureStdout out;
+  g_search.SetHashMB(1);
+  EXPECT_EQ(out.Text(), "");
+  EXPECT_EQ(g_search.m_hashSize, 43690u);
+}
+
+TEST_F(TTTest, FailedAllocationKeepsThePreviousTable) {
+  g_search.SetHashMB(1);
+  g_search.m_benchMode = false;
+  HashEntry* before = g_search.m_hashTable;
+  for (double mb : {1e9, 1e30}) {
+    CaptureStdout out;
+    g_search.SetHashMB(mb);
+    EXPECT_NE(out.Text().find("Not enough memory"), std::string::npos) << mb;
+    EXPECT_EQ(g_search.m_hashTable, before);
+    EXPECT_EQ(g_search.m_hashSize, 43690u);
+  }
+  // The engine still searches with it.
+  g_search.m_benchMode = true;
+  Position pos = Pos(STARTING_FEN);
+  g_search.SetLimits(0, 2, 0, 0, 0);
+  g_search.StartThinking(pos);
+  EXPECT_EQ(pos.Ply(), 1);
+}
+
+TEST_F(TTTest, MateScoresAreStoredAsDistanceFromTheNode) {
+  const struct {
+    int score, ply, stored, readPly, read;
+  } cases[] = {
+      {32759, 4, 32763, 2, 32761},   // mate 5 plies below both nodes
+      {-32759, 4, -32763, 2, -32761},
+      {32768, 0, 32768, 5, 32763},
+      {32719, 10, 32729, 10, 32719},  // edge of the band
+      {32718, 4, 32718, 2, 32718},    // outside the band: unchanged
+      {-32718, 4, -32718, 2, -32718},
+      {123, 7, 123, 1, 123},
+  };
+  g_search.m_pos = Pos(STARTING_FEN);
+  for (const auto& c : cases) {
+    g_search.ClearHash();
+    g_search.RecordHash(Move(E2, E4, PW), 5, c.score, HASH_EXACT, c.ply);
+    const HashEntry* entry = g_search.ProbeHash();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_score, c.stored) << c.score;
+    EXPECT_EQ(Search::ScoreFromHash(entry->m_score, c.readPly), c.read) << c.score;
+  }
+}
+
+TEST_F(TTTest, ReplacementRuleWithinOneSearch) {
+  const struct {
+    uint8 oldType;
+    int oldDepth;
+    uint8 newType;
+    int newDepth;
+    bool replaced;
+  } cases[] = {
+      {0, 0, HASH_ALPHA, -3, true},
+      {HASH_ALPHA, 5, HASH_ALPHA, 4, false},     {HASH_ALPHA, 5, HASH_ALPHA, 5, true},
+      {HASH_ALPHA, 9, HASH_BETA, 1, true},       {HASH_ALPHA, 9, HASH_EXACT, 1, true},
+      {HASH_BETA, 5, HASH_ALPHA, 9, false},      {HASH_BETA, 5, HASH_BETA, 4, false},
+      {HASH_BETA, 5, HASH_BETA, 5, true},        {HASH_BETA, 9, HASH_EXACT, 1, true},
+      {HASH_EXACT, 5, HASH_BETA, 9, false},      {HASH_EXACT, 5, HASH_ALPHA, 9, false},
+      {HASH_EXACT, 5, HASH_EXACT, 4, false},     {HASH_EXACT, 5, HASH_EXACT, 5, true},
+  };
+  g_search.m_pos = Pos(STARTING_FEN);
+  const Move oldMove(E2, E4, PW), newMove(D2, D4, PW);
+  for (const auto& c : cases) {
+    g_search.ClearHash();
+    if (c.oldType) g_search.RecordHash(oldMove, int8(c.oldDepth), 10, c.oldType, 0);
+    g_search.RecordHash(newMove, int8(c.newDepth), 20, c.newType, 0);
+    const HashEntry* entry = g_search.ProbeHash();
+    ASSERT_NE(entry, nullptr);
+    const bool replaced = entry->m_mv == newMove;
+    EXPECT_EQ(replaced, c.replaced) << int(c.oldType) << "/" << c.oldDepth << " <- "
+                                    << int(c.newType) << "/" << c.newDepth;
+    if (replaced) {
+      EXPECT_EQ(entry->m_flags, c.newType | g_search.m_hashAge);
+      EXPECT_EQ(entry->m_depth, c.newDepth);
+    }
+  }
+}
+
+TEST_F(TTTest, EntriesOfAnEarlierSearchAlwaysGiveWay) {
+  g_search.m_pos = Pos(STARTING_FEN);
+  g_search.ClearHash();
+  g_search.RecordHash(Move(E2, E4, PW), 9, 10, HASH_EXACT, 0);
+  g_search.m_hashAge = (g_search.m_hashAge + 1) % 16;
+  g_search.RecordHash(0, 1, -5, HASH_ALPHA, 0);
+  const HashEntry* entry = g_search.ProbeHash();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->m_mv, Move(0));  // the empty move is stored too
+  EXPECT_EQ(entry->m_depth, 1);
+  EXPECT_EQ(entry->m_score, -5);
+  EXPECT_EQ(entry->m_flags, HASH_ALPHA | g_search.m_hashAge);
+}
+
+TEST_F(TTTest, OneEntryTableStillSearches) {
+  g_search.SetHashMB(0);
+  ASSERT_EQ(g_search.m_hashSize, 1u);
+  Position pos = Pos("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+  g_search.SetLimits(0, 5, 0, 0, 0);
+  g_search.StartThinking(pos);
+  EXPECT_EQ(pos.Ply(), 19);  // a move was played
+  EXPECT_FALSE(g_search.m_iterPV.empty());
+}
+
+TEST_F(TTTest, EveryThinkingSearchAdvancesTheAge) {
+  Position start = Pos(STARTING_FEN);
+  g_search.SetLimits(0, 1, 0, 0, 0);
+  for (int i = 0; i < 17; ++i) {
+    const uint8 before = g_search.m_hashAge;
+    Position pos = start;
+    g_search.StartThinking(pos);
+    EXPECT_EQ(g_search.m_hashAge, (before + 1) % 16);
+  }
+}
+
+}  // namespace
+}  // namespace search_test
