@@ -34,8 +34,8 @@ long long TotalWeight(const Book& book) {
 }
 
 // The six positions of 1.e4 e5 2.Nf3 Nc6 3.Bb5 a6, the game of ruy.pgn.
-const char* const RUY[] = {"e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6", "e4 e5 Nf3 Nc6 Bb5",
-                           "e4 e5 Nf3 Nc6 Bb5 a6"};
+const char* const RUY[] = {
+    "e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6", "e4 e5 Nf3 Nc6 Bb5", "e4 e5 Nf3 Nc6 Bb5 a6"};
 
 TEST(BookImport, HalfMoveLimitAndColourFilter) {
   const std::string file = DataPath("book/ruy.pgn");
@@ -87,8 +87,8 @@ TEST(BookImport, ReadsCompactCrlfAndSpacedMovetext) {
     Book book;
     book.Clean();
     const std::string out = Import(book, DataPath(c.file) + " 1000");
-    EXPECT_EQ(out.substr(out.rfind("Games:")), "Games: 3, nodes: " + std::to_string(book.Size()) +
-                                                   "\n");
+    EXPECT_EQ(out.substr(out.rfind("Games:")),
+              "Games: 3, nodes: " + std::to_string(book.Size()) + "\n");
     // Every move of every game was read: each adds 1, the initial position holds 1.
     EXPECT_EQ(TotalWeight(book), c.plies + 1) << c.file;
     Book limited;

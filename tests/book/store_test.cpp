@@ -68,8 +68,7 @@ TEST(BookStore, InitReadsTheTextFileLineByLineFromTheInitialPosition) {
   Book book;
   CaptureStdout();
   book.Init();
-  EXPECT_EQ(GetCapturedStdout(),
-            "can't open book.bin\nreading book.txt...\nbook.txt: 6 nodes\n");
+  EXPECT_EQ(GetCapturedStdout(), "can't open book.bin\nreading book.txt...\nbook.txt: 6 nodes\n");
   for (const char* moves : {"e4", "e4 e5", "e4 e5 Nf3"}) EXPECT_EQ(WeightAfter(book, moves), 2);
   EXPECT_EQ(WeightAfter(book, "d4"), 1);
   EXPECT_EQ(WeightAfter(book, "d4 d5"), 1);
@@ -162,7 +161,9 @@ TEST(BookStore, FailedSavesReportAndKeepThePreviousFile) {
   Book book;
   book.Clean();
   const std::string target = dir.Path("book.bin");
+  CaptureStdout();
   ASSERT_TRUE(book.Save(target.c_str()));
+  GetCapturedStdout();
   std::filesystem::create_directory(dir.Path("sub"));
   WriteFile(dir.Path("sub/keep"), "x");
 
