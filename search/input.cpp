@@ -53,8 +53,7 @@ void Search::CheckInput() {
       exit(0);
     else if (Is(line, "isready", 7))
       Out("readyok\n");
-    else if (Is(line, "?", 1) || Is(line, "stop", 4) || Is(line, "new", 3) ||
-             Is(line, "result", 6))
+    else if (Is(line, "?", 1) || Is(line, "stop", 4) || Is(line, "new", 3) || Is(line, "result", 6))
       stop = true;
     else if (Is(line, "setoption", 8))
       SetOptionWhileSearching(line, m_multiPV);

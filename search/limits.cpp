@@ -6,8 +6,7 @@
 #include "base/io.h"
 #include "search/search.h"
 
-void Search::SetLimits(int restTime, int depthLimit, U64 nodesLimit, int hardLimit,
-                       int softLimit) {
+void Search::SetLimits(int restTime, int depthLimit, U64 nodesLimit, int hardLimit, int softLimit) {
   m_restTime = restTime;
   m_depthLimit = depthLimit;
   m_nodesLimit = nodesLimit;
@@ -28,7 +27,7 @@ void Search::CheckLimits() {
 
 void Search::SetElo(int elo) {
   // 200000 nodes per second at 2100, ten times as many per 400 points; kept to 1 .. 2^31-1.
-  const double rate = 200000.0 * pow(10.0, (elo - 2100) / 400.0);
+  const double rate = 200000.0 * pow(10.0, (double(elo) - 2100.0) / 400.0);
   m_npsLimit = rate >= double(INT_MAX) ? INT_MAX : rate < 1.0 ? 1 : int(rate);
 }
 

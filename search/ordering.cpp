@@ -45,8 +45,7 @@ void Search::UpdateScoresQ(MoveList& list) {
   for (int i = 0; i < list.Size(); ++i) {
     MoveEntry& entry = list[i];
     const Move mv = entry.m_mv;
-    entry.m_value =
-        mv.IsCapture() ? CaptureValue(mv) : HistoryValue(m_histTry, m_histSuccess, mv);
+    entry.m_value = mv.IsCapture() ? CaptureValue(mv) : HistoryValue(m_histTry, m_histSuccess, mv);
   }
 }
 

@@ -31,11 +31,11 @@ enum : uint8 { HASH_ALPHA = 0x10, HASH_BETA = 0x20, HASH_EXACT = 0x40 };
 
 // One table slot. All zero when cleared (type 0).
 struct HashEntry {
-  int8 m_depth;     // remaining depth of the search that wrote it
-  int32 m_score;    // stored form: mate scores relative to the node
-  U64 m_hashLock;   // full table key of the position
-  Move m_mv;        // best or refuting move, or 0
-  uint8 m_flags;    // bound type | age
+  int8 m_depth;    // remaining depth of the search that wrote it
+  int32 m_score;   // stored form: mate scores relative to the node
+  U64 m_hashLock;  // full table key of the position
+  Move m_mv;       // best or refuting move, or 0
+  uint8 m_flags;   // bound type | age
 };
 
 // One root move's line and score from the current iteration.

@@ -39,7 +39,7 @@ int Search::SEE_Exchange(const Position& pos, uint8 to, uint8 side, int score, i
   }
 
   // Capture with it and let the other side answer; nobody has to continue a losing exchange.
-  const int r = SEE_Exchange(pos, to, side ^ 1, -(score + target), best,
-                             occupancy & ~BB_SINGLE[from]);
+  const int r =
+      SEE_Exchange(pos, to, side ^ 1, -(score + target), best, occupancy & ~BB_SINGLE[from]);
   return score > -r ? score : -r;
 }

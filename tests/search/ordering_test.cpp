@@ -35,13 +35,19 @@ TEST_F(OrderingTest, ValuesByBand) {
     int values[11];
   } cases[] = {
       // The hash move wins over its killer band; killers of another ply do not count.
-      {hashAndKiller, hashAndKiller, mateKiller, killer,
-       {CAPTURE_BAND + 11998, CAPTURE_BAND + 11997, CAPTURE_BAND + 990, HASH_BAND, 0x18000000,
-        25, 75, 0, 0, 33, CAPTURE_BAND + 1000 - NW}},
+      {hashAndKiller,
+       hashAndKiller,
+       mateKiller,
+       killer,
+       {CAPTURE_BAND + 11998, CAPTURE_BAND + 11997, CAPTURE_BAND + 990, HASH_BAND, 0x18000000, 25,
+        75, 0, 0, 33, CAPTURE_BAND + 1000 - NW}},
       // A capture that is also the killer keeps its capture value; the killer band.
-      {0, killer, capture, hashAndKiller,
-       {CAPTURE_BAND + 11998, CAPTURE_BAND + 11997, CAPTURE_BAND + 990, 0, 0, 0x10000000, 75,
-        0, 0, 33, CAPTURE_BAND + 1000 - NW}},
+      {0,
+       killer,
+       capture,
+       hashAndKiller,
+       {CAPTURE_BAND + 11998, CAPTURE_BAND + 11997, CAPTURE_BAND + 990, 0, 0, 0x10000000, 75, 0, 0,
+        33, CAPTURE_BAND + 1000 - NW}},
   };
   for (const auto& c : cases) {
     s.m_killers[3] = c.killer;
@@ -54,8 +60,9 @@ TEST_F(OrderingTest, ValuesByBand) {
 
   // The capture search knows neither the hash move nor killers.
   s.UpdateScoresQ(list);
-  const int quiescence[11] = {CAPTURE_BAND + 11998, CAPTURE_BAND + 11997, CAPTURE_BAND + 990,
-                              0, 0, 25, 75, 0, 0, 33, CAPTURE_BAND + 1000 - NW};
+  const int quiescence[11] = {
+      CAPTURE_BAND + 11998,    CAPTURE_BAND + 11997, CAPTURE_BAND + 990, 0, 0, 25, 75, 0, 0, 33,
+      CAPTURE_BAND + 1000 - NW};
   for (int i = 0; i < list.Size(); ++i) EXPECT_EQ(list[i].m_value, quiescence[i]) << i;
 }
 

@@ -70,11 +70,12 @@ TEST_F(ThinkingTest, DepthOnePlaysTheDepthOneMove) {
   const Move depthOne = g_search.m_PV[0][0];
   const U64 depthOneNodes = g_search.m_nodes;
 
+  g_search.SetHashMB(16);
   g_search.SetLimits(0, 1, 0, 0, 0);
   const std::string out = Think(pos);
   EXPECT_EQ(Long(pos.Undos().back().m_mv), Long(depthOne));
-  EXPECT_EQ(g_search.m_iterDepth, 2);                // depth 2 was begun and discarded
-  EXPECT_GT(g_search.m_nodes, depthOneNodes);        // its first nodes count
+  EXPECT_EQ(g_search.m_iterDepth, 2);          // depth 2 was begun and discarded
+  EXPECT_GT(g_search.m_nodes, depthOneNodes);  // its first nodes count
   EXPECT_NE(out.find("\nmove " + Long(depthOne) + "\n\n"), std::string::npos) << out;
   // The FEN line, one thinking line, the move.
   EXPECT_EQ(out.find("\nr4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -\n\n"),
@@ -113,6 +114,7 @@ TEST_F(ThinkingTest, FailedIterationsLengthenTheTimeOnALongClock) {
   };
   for (const auto& c : cases) {
     Position pos = start;
+    g_search.SetHashMB(16);
     g_search.SetLimits(c.rest, 5, 0, c.hard, c.soft);
     g_search.StartThinking(pos);
     EXPECT_EQ(g_search.m_hardLimit, c.hardAfter) << c.hard;
@@ -149,8 +151,7 @@ TEST_F(ThinkingTest, GameOverAnswers) {
       {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", PROTOCOL_CONSOLE, "1-0 {White mates}\n"},
       {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", PROTOCOL_XBOARD, "1-0 {White mates}\n"},
       {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", PROTOCOL_UCI, "1-0 {White mates}\nbestmove 0000\n"},
-      {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", PROTOCOL_UCI,
-       "1/2-1/2 {Draw: stalemate}\nbestmove 0000\n"},
+      {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", PROTOCOL_UCI, "1/2-1/2 {Draw: stalemate}\nbestmove 0000\n"},
       {"8/8/4k3/8/8/3NK3/8/8 w - - 0 1", PROTOCOL_CONSOLE, "1/2-1/2 {Draw: material}\n"},
       {"8/8/4k3/8/8/3NK3/8/8 w - - 0 1", PROTOCOL_UCI, nullptr},
   };
@@ -195,10 +196,10 @@ TEST_F(TreeTest, TerminalScores) {
     int ply;
     int score;
   } cases[] = {
-      {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", 3, 3 - CHECKMATE_SCORE},     // checkmated
-      {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", 3, 0},                        // stalemate
-      {"4k3/8/8/8/8/8/8/QQQ1K3 w - - 100 80", 1, 0},                 // fifty moves
-      {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 1, 0},                       // insufficient material
+      {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", 3, 3 - CHECKMATE_SCORE},  // checkmated
+      {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", 3, 0},                     // stalemate
+      {"4k3/8/8/8/8/8/8/QQQ1K3 w - - 100 80", 1, 0},               // fifty moves
+      {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 1, 0},                    // insufficient material
   };
   for (const auto& c : cases) {
     s.BeginSearch(Pos(c.fen), MODE_THINKING);
@@ -229,19 +230,28 @@ TEST_F(TreeTest, RepetitionScoresZeroExceptRightAfterANullMove) {
   EXPECT_GT(s.AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 2, 1, true), 1000);
 }
 
-TEST_F(TreeTest, MultiPVWidensTheRootWindowAndKeepsEveryLine) {
+TEST_F(TreeTest, MultiPVSearchesEveryRootMoveWithAWidenedWindow) {
   Search& s = g_search;
-  s.BeginSearch(Pos(STARTING_FEN), MODE_THINKING);
+  const Position root = Pos(STARTING_FEN);
+  s.BeginSearch(root, MODE_THINKING);
   s.m_multiPV = 3;
-  const int score = s.AlphaBetaRoot(0, 1, 3);  // a null window, widened by a queen
+  s.AlphaBetaRoot(-5, 1000, 1);  // widened by a queen on both sides
+  // Every move's score is exact, also far outside the window: the score of the capture
+  // search after the move.
+  int outside = 0;
   for (int i = 0; i < 20; ++i) {
-    EXPECT_FALSE(s.m_rootPVs[i].m_pv.empty()) << i;
-    EXPECT_GT(s.m_rootPVs[i].m_score, -1200) << i;
-    EXPECT_LT(s.m_rootPVs[i].m_score, 1201) << i;
+    const MultiPVEntry& entry = s.m_rootPVs[i];
+    ASSERT_FALSE(entry.m_pv.empty()) << i;
+    Position child = root;
+    ASSERT_TRUE(child.MakeMove(entry.m_pv[0]));
+    const int score = entry.m_score;
+    s.BeginSearch(child, MODE_THINKING);
+    EXPECT_EQ(score, -s.AlphaBetaQ(-INFINITE_SCORE, INFINITE_SCORE, 1, 0)) << Long(entry.m_pv[0]);
+    outside += score <= -5;
   }
+  EXPECT_GT(outside, 0);
   EXPECT_TRUE(s.m_rootPVs[20].m_pv.empty());
   EXPECT_EQ(s.m_rootPVs[20].m_score, -INFINITE_SCORE);
-  EXPECT_TRUE(score <= 0 || score >= 1);
 }
 
 TEST_F(TreeTest, OnlyTheFirst127RootMovesKeepALine) {

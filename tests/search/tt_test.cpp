@@ -59,13 +59,11 @@ TEST_F(TTTest, MateScoresAreStoredAsDistanceFromTheNode) {
   const struct {
     int score, ply, stored, readPly, read;
   } cases[] = {
-      {32759, 4, 32763, 2, 32761},   // mate 5 plies below both nodes
-      {-32759, 4, -32763, 2, -32761},
-      {32768, 0, 32768, 5, 32763},
+      {32759, 4, 32763, 2, 32761},  // mate 5 plies below both nodes
+      {-32759, 4, -32763, 2, -32761}, {32768, 0, 32768, 5, 32763},
       {32719, 10, 32729, 10, 32719},  // edge of the band
       {32718, 4, 32718, 2, 32718},    // outside the band: unchanged
-      {-32718, 4, -32718, 2, -32718},
-      {123, 7, 123, 1, 123},
+      {-32718, 4, -32718, 2, -32718}, {123, 7, 123, 1, 123},
   };
   g_search.m_pos = Pos(STARTING_FEN);
   for (const auto& c : cases) {
@@ -86,13 +84,13 @@ TEST_F(TTTest, ReplacementRuleWithinOneSearch) {
     int newDepth;
     bool replaced;
   } cases[] = {
-      {0, 0, HASH_ALPHA, -3, true},
-      {HASH_ALPHA, 5, HASH_ALPHA, 4, false},     {HASH_ALPHA, 5, HASH_ALPHA, 5, true},
-      {HASH_ALPHA, 9, HASH_BETA, 1, true},       {HASH_ALPHA, 9, HASH_EXACT, 1, true},
-      {HASH_BETA, 5, HASH_ALPHA, 9, false},      {HASH_BETA, 5, HASH_BETA, 4, false},
-      {HASH_BETA, 5, HASH_BETA, 5, true},        {HASH_BETA, 9, HASH_EXACT, 1, true},
-      {HASH_EXACT, 5, HASH_BETA, 9, false},      {HASH_EXACT, 5, HASH_ALPHA, 9, false},
-      {HASH_EXACT, 5, HASH_EXACT, 4, false},     {HASH_EXACT, 5, HASH_EXACT, 5, true},
+      {0, 0, HASH_ALPHA, -3, true},          {HASH_ALPHA, 5, HASH_ALPHA, 4, false},
+      {HASH_ALPHA, 5, HASH_ALPHA, 5, true},  {HASH_ALPHA, 9, HASH_BETA, 1, true},
+      {HASH_ALPHA, 9, HASH_EXACT, 1, true},  {HASH_BETA, 5, HASH_ALPHA, 9, false},
+      {HASH_BETA, 5, HASH_BETA, 4, false},   {HASH_BETA, 5, HASH_BETA, 5, true},
+      {HASH_BETA, 9, HASH_EXACT, 1, true},   {HASH_EXACT, 5, HASH_BETA, 9, false},
+      {HASH_EXACT, 5, HASH_ALPHA, 9, false}, {HASH_EXACT, 5, HASH_EXACT, 4, false},
+      {HASH_EXACT, 5, HASH_EXACT, 5, true},
   };
   g_search.m_pos = Pos(STARTING_FEN);
   const Move oldMove(E2, E4, PW), newMove(D2, D4, PW);
@@ -103,8 +101,8 @@ TEST_F(TTTest, ReplacementRuleWithinOneSearch) {
     const HashEntry* entry = g_search.ProbeHash();
     ASSERT_NE(entry, nullptr);
     const bool replaced = entry->m_mv == newMove;
-    EXPECT_EQ(replaced, c.replaced) << int(c.oldType) << "/" << c.oldDepth << " <- "
-                                    << int(c.newType) << "/" << c.newDepth;
+    EXPECT_EQ(replaced, c.replaced)
+        << int(c.oldType) << "/" << c.oldDepth << " <- " << int(c.newType) << "/" << c.newDepth;
     if (replaced) {
       EXPECT_EQ(entry->m_flags, c.newType | g_search.m_hashAge);
       EXPECT_EQ(entry->m_depth, c.newDepth);

@@ -1,0 +1,105 @@
+// Perft: the per-move listing and summary, known counts, refused depths and the abandon word.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/search/search_test_util.h"
+#include "tests/support/test_support.h"
+
+namespace search_test {
+namespace {
+
+using PerftTest = SearchTest;
+
+std::string RunPerft(const Position& pos, int depth) {
+  CaptureStdout out;
+  g_search.StartPerft(pos, depth);
+  return out.Text();
+}
+
+TEST_F(PerftTest, ListingAndSummary) {
+  StdinPipe input;  // nothing typed
+  const std::string out = RunPerft(Pos(STARTING_FEN), 1);
+  // Twenty root moves of one leaf each, in generator order, then the summary.
+  std::istringstream lines(out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "");
+  for (int i = 0; i < 20; ++i) {
+    std::getline(lines, line);
+    EXPECT_EQ(line.size(), 9u) << line;
+    EXPECT_EQ(line.substr(5), " - 1") << line;
+  }
+  std::getline(lines, line);
+  EXPECT_EQ(line, "");
+  std::getline(lines, line);
+  EXPECT_EQ(line, " Nodes: 20");
+  double seconds = -1;
+  std::getline(lines, line);
+  EXPECT_EQ(sscanf(line.c_str(), " Time:  %lf", &seconds), 1) << line;
+  EXPECT_GE(seconds, 0.0);
+  std::getline(lines, line);
+  EXPECT_EQ(line.substr(0, 8), " Knps:  ") << line;
+  EXPECT_EQ(line.size() - line.find('.'), 7u) << line;  // six decimals
+  std::getline(lines, line);
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(std::getline(lines, line));
+}
+
+TEST_F(PerftTest, KnownCounts) {
+  StdinPipe input;
+  std::ifstream file(tavik_test::DataPath("perft.epd"));
+  ASSERT_TRUE(file.good());
+  std::string line;
+  int checked = 0;  // the first 40 positions
+  while (std::getline(file, line) && checked < 40) {
+    const size_t semi = line.find(';');
+    Position pos = Pos(line.substr(0, semi).c_str());
+    // The deepest count up to depth 3 of the line (";D1 20 ;D2 400 ...").
+    int depth = 0;
+    U64 count = 0;
+    std::istringstream fields(line.substr(semi));
+    std::string field;
+    U64 value;
+    while (fields >> field >> value && field.size() == 3 && field[2] <= '3') {
+      depth = field[2] - '0';
+      count = value;
+    }
+    g_search.m_pos = pos;
+    EXPECT_EQ(g_search.Perft(depth), count) << line;
+    ++checked;
+  }
+  // Depth 4 of the start position through the command, printed with its total.
+  const std::string out = RunPerft(Pos(STARTING_FEN), 4);
+  EXPECT_NE(out.find("\n Nodes: 197281\n"), std::string::npos);
+  EXPECT_NE(out.find("\n e2e4 - 13160\n"), std::string::npos);
+}
+
+TEST_F(PerftTest, DepthsOutsideTheListsAreRefused) {
+  for (int depth : {0, -3, 64, 1000}) {
+    const std::string out = RunPerft(Pos(STARTING_FEN), depth);
+    EXPECT_EQ(out, "perft depth must be 1 to 63\n") << depth;
+  }
+}
+
+TEST_F(PerftTest, ExitAbandonsOtherLinesAreSwallowed) {
+  StdinPipe input;
+  input.Write("board\n");
+  std::string out = RunPerft(Pos(STARTING_FEN), 2);
+  EXPECT_NE(out.find(" Nodes: 400\n"), std::string::npos) << out;
+  EXPECT_EQ(InputAvailable(), 0);
+
+  input.Write("ex\n");
+  out = RunPerft(Pos(STARTING_FEN), 2);
+  EXPECT_EQ(out, "\n h2h3 - 20\n");  // the first root move in generator order
+}
+
+TEST_F(PerftTest, NoLegalMoveCountsZero) {
+  StdinPipe input;
+  const std::string out = RunPerft(Pos("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"), 3);
+  EXPECT_EQ(out.substr(0, 13), "\n\n Nodes: 0\n ");
+}
+
+}  // namespace
+}  // namespace search_test

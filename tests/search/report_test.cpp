@@ -1,0 +1,219 @@
+// The search reports: UCI info lines (scores, multi-line order, summary) and the thinking line
+// of xboard and console modes (move numbers, check and mate marks, window signs).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "tests/search/search_test_util.h"
+
+namespace search_test {
+namespace {
+
+class ReportTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    g_search.m_benchMode = false;
+    for (MultiPVEntry& entry : g_search.m_rootPVs) {
+      entry.m_pv.clear();
+      entry.m_score = -INFINITE_SCORE;
+    }
+    g_search.m_iterPV.clear();
+    g_search.m_pos = Pos(STARTING_FEN);
+    g_search.m_nodes = 45678;
+    g_search.m_t0 = NowMilliseconds() - 120;  // 120 ms or a little more have passed
+  }
+  // Root entry i: the line (coordinate moves from m_pos) and its score.
+  void SetRoot(int i, std::initializer_list<const char*> moves, int score) {
+    MultiPVEntry& entry = g_search.m_rootPVs[i];
+    Position pos = g_search.m_pos;
+    entry.m_pv.clear();
+    for (const char* text : moves) {
+      const Move mv = Mv(text, pos);
+      entry.m_pv.push_back(mv);
+      pos.MakeMove(mv);
+    }
+    entry.m_score = score;
+  }
+  void SetLine(std::initializer_list<const char*> moves) {
+    Position pos = g_search.m_pos;
+    g_search.m_iterPV.clear();
+    for (const char* text : moves) {
+      const Move mv = Mv(text, pos);
+      g_search.m_iterPV.push_back(mv);
+      pos.MakeMove(mv);
+    }
+  }
+  static std::string Report(int iter, int score, const char* sign) {
+    CaptureStdout out;
+    g_search.PrintPV(iter, score, sign);
+    return out.Text();
+  }
+};
+
+// The time and rate fields vary with the clock; the rest is exact.
+std::string Mask(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const bool field = text.compare(i, 5, "time ") == 0 || text.compare(i, 4, "nps ") == 0;
+    if (!field) {
+      out += text[i++];
+      continue;
+    }
+    const size_t number = text.find(' ', i) + 1;
+    out += text.substr(i, number - i) + "T";
+    i = number + (text[number] == '-');
+    while (i < text.size() && isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  }
+  return out;
+}
+
+// The number after the first occurrence of word.
+long NumberAfter(const std::string& text, const char* word) {
+  const size_t at = text.find(word);
+  return at == std::string::npos ? -1 : atol(text.c_str() + at + strlen(word));
+}
+
+TEST_F(ReportTest, UciInfoLineAndSummary) {
+  g_protocol = PROTOCOL_UCI;
+  SetRoot(0, {"e2e4", "e7e5", "g1f3"}, 23);
+  const std::string out = Report(5, 23, "");
+  EXPECT_EQ(Mask(out),
+            "info multipv 1 depth 5 score cp 23 time T nodes 45678 nps T pv e2e4 e7e5 g1f3 \n"
+            "info time T nodes 45678 nps T\n");
+  // The rate divides first: nodes / ms * 1000.
+  const std::string summary = out.substr(out.find("info time"));
+  const long ms = NumberAfter(summary, "info time ");
+  EXPECT_GE(ms, 120);
+  EXPECT_EQ(NumberAfter(summary, " nps "), 45678 / ms * 1000);
+}
+
+TEST_F(ReportTest, UciScores) {
+  g_protocol = PROTOCOL_UCI;
+  const struct {
+    int score;
+    const char* text;
+  } cases[] = {
+      {32767, "score mate 1 "},
+      {32765, "score mate 2 "},
+      {32763, "score mate 3 "},
+      {32768, "score mate 1 "},
+      {32719, "score mate 25 "},
+      {32718, "score cp 32718 "},
+      {-32766, "score mate -1 "},
+      {-32764, "score mate -2 "},
+      {-32719, "score mate -24 "},
+      {-32718, "score cp -32718 "},
+      {0, "score cp 0 "},
+      {-49, "score cp -49 "},
+      // Bounds beyond the mate range are no mates.
+      {32769, "score cp 32769 "},
+      {40000, "score cp 40000 "},
+      {-32769, "score cp -32769 "},
+  };
+  for (const auto& c : cases) {
+    SetRoot(0, {"e2e4"}, c.score);
+    const std::string out = Report(3, 0, "");
+    EXPECT_NE(out.find(std::string("depth 3 ") + c.text + "time "), std::string::npos)
+        << c.score << ": " << out;
+  }
+}
+
+TEST_F(ReportTest, UciMultiPVOrderAndSurplus) {
+  g_protocol = PROTOCOL_UCI;
+  SetRoot(0, {"d2d4"}, 10);
+  SetRoot(1, {"e2e4", "e7e5"}, 30);
+  SetRoot(2, {"g1f3"}, 10);
+  SetRoot(3, {"c2c4"}, 30);
+  g_search.m_multiPV = 6;
+  EXPECT_EQ(Mask(Report(4, 0, "")),
+            "info multipv 1 depth 4 score cp 30 time T nodes 45678 nps T pv e2e4 e7e5 \n"
+            "info multipv 2 depth 4 score cp 30 time T nodes 45678 nps T pv c2c4 \n"
+            "info multipv 3 depth 4 score cp 10 time T nodes 45678 nps T pv d2d4 \n"
+            "info multipv 4 depth 4 score cp 10 time T nodes 45678 nps T pv g1f3 \n"
+            "info time T nodes 45678 nps T\n");
+  // A huge count costs no more than the lines there are.
+  g_search.m_multiPV = 2000000000;
+  EXPECT_EQ(Report(4, 0, "").find("multipv 5"), std::string::npos);
+  // Two lines requested: the best two.
+  g_search.m_multiPV = 2;
+  const std::string two = Mask(Report(4, 0, ""));
+  EXPECT_NE(two.find("info multipv 2 depth 4 score cp 30 "), std::string::npos) << two;
+  EXPECT_EQ(two.find("multipv 3"), std::string::npos) << two;
+  // None requested: only the summary.
+  g_search.m_multiPV = 0;
+  EXPECT_EQ(Mask(Report(4, 0, "")), "info time T nodes 45678 nps T\n");
+}
+
+TEST_F(ReportTest, UciFirstMillisecondHasNoRateAndNoSummary) {
+  g_protocol = PROTOCOL_UCI;
+  g_search.m_t0 = NowMilliseconds() + 100000;
+  g_search.m_nodes = 3000000000ULL;  // printed in full
+  SetRoot(0, {"e2e4"}, 5);
+  const std::string out = Report(1, 5, "");
+  EXPECT_EQ(Mask(out), "info multipv 1 depth 1 score cp 5 time T nodes 3000000000 pv e2e4 \n");
+}
+
+TEST_F(ReportTest, ThinkingLine) {
+  SetLine({"e2e4", "e7e5", "g1f3"});
+  g_search.m_nodes = 3000000000ULL;
+  const std::string out = Report(5, 23, "");
+  // Depth, score, centiseconds (120 ms or a little more), nodes in full, the line.
+  ASSERT_EQ(out.size(), 55u) << out;
+  EXPECT_EQ(out.substr(0, 15), "  5        23  ");
+  EXPECT_GE(atoi(out.substr(15, 7).c_str()), 12) << out;
+  EXPECT_EQ(out.substr(22), "    3000000000  1. e4 e5 2. Nf3 \n");
+}
+
+TEST_F(ReportTest, ThinkingLineMarks) {
+  const struct {
+    const char* fen;
+    std::initializer_list<const char*> line;
+    int score;
+    const char* sign;
+    const char* moves;
+  } cases[] = {
+      // Black to move at move 12.
+      {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 12",
+       {"b8c6", "g1f3"},
+       5,
+       "",
+       "12. ... Nc6 13. Nf3 "},
+      // A check that does not mate, and the fail-high sign after the check mark.
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", {"a1a8", "e8e7"}, 300, "!", "1. Ra8+! Ke7 "},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", {"a1a8", "e8e7"}, -20, "?", "1. Ra8+? Ke7 "},
+      // The mating move at index 4 with a score of mate in 3.
+      {"r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1",
+       {"c3h8", "g8h8", "e7f6", "h8g8", "e1e8"},
+       32763,
+       "",
+       "1. Qxh8+ Kxh8 2. Bf6+ Kg8 3. Re8# {+Mate in 3} "},
+      // Being mated: the opponent's mating move at index 1.
+      {"6k1/8/8/8/7N/8/r4PPP/6K1 w - - 0 1", {"h2h3", "a2a1"}, -500, "", "1. h3 Ra1+ "},
+      {"6k1/8/8/8/7N/8/r4PPP/6K1 w - - 0 1",
+       {"h4g6", "a2a1"},
+       -32766,
+       "",
+       "1. Ng6 Ra1# {-Mate in 1} "},
+  };
+  for (const auto& c : cases) {
+    g_search.m_pos = Pos(c.fen);
+    SetLine(c.line);
+    const std::string out = Report(7, c.score, c.sign);
+    ASSERT_GT(out.size(), 38u);
+    EXPECT_EQ(out.substr(38), std::string(c.moves) + "\n") << c.fen << "\n" << out;
+  }
+}
+
+TEST_F(ReportTest, ThinkingLineWithoutMoves) {
+  g_search.m_nodes = 0;
+  const std::string out = Report(0, 0, "");
+  ASSERT_EQ(out.size(), 39u) << out;
+  EXPECT_EQ(out.substr(0, 15), "  0         0  ");
+  EXPECT_EQ(out.substr(22), "             0  \n");
+}
+
+}  // namespace
+}  // namespace search_test
