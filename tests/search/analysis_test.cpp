@@ -24,8 +24,7 @@ class AnalysisTest : public SearchTest {
 };
 
 TEST_F(AnalysisTest, RunsWithoutLimitsUntilInputStopsIt) {
-  StdinPipe input;
-  input.Write("exit\nboard\n");
+  m_stdin.Write("exit\nboard\n");
   g_search.SetLimits(1000, 1, 1, 1, 1);  // ignored: analysis clears them
   const std::string out = Analyze(g_pos);
   EXPECT_EQ(out.find("\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n"), 0u) << out;
@@ -46,8 +45,7 @@ TEST_F(AnalysisTest, RunsWithoutLimitsUntilInputStopsIt) {
 }
 
 TEST_F(AnalysisTest, AMoveRestartsTheAnalysisAfterIt) {
-  StdinPipe input;
-  input.Write("e2e4\n");
+  m_stdin.Write("e2e4\n");
   Analyze(g_pos);
   EXPECT_EQ(std::vector<std::string>(g_commandQueue.begin(), g_commandQueue.end()),
             (std::vector<std::string>{"force", "e2e4", "analyze"}));
@@ -56,7 +54,6 @@ TEST_F(AnalysisTest, AMoveRestartsTheAnalysisAfterIt) {
 
 TEST_F(AnalysisTest, EndsSilentlyAfterDepth63) {
   // Checkmated: every iteration is instant, and without a line the input is not polled.
-  StdinPipe input;
   const std::string out = Analyze(Pos("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"));
   EXPECT_NE(out.find("\n 63    -32768 "), std::string::npos) << out;
   EXPECT_EQ(out.find("\n 64 "), std::string::npos);
@@ -65,8 +62,7 @@ TEST_F(AnalysisTest, EndsSilentlyAfterDepth63) {
 }
 
 TEST_F(AnalysisTest, UciReportsInfoLinesWithoutTheFen) {
-  StdinPipe input;
-  input.Write("stop\n");
+  m_stdin.Write("stop\n");
   g_protocol = PROTOCOL_UCI;
   const std::string out = Analyze(g_pos);
   EXPECT_EQ(out.find("info multipv 1 depth 1 "), 0u) << out;

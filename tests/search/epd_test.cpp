@@ -42,7 +42,6 @@ size_t Count(const std::string& text, const std::string& word) {
 }
 
 TEST_F(EpdTest, ScoresAndTimes) {
-  StdinPipe input;
   const Position game =
       Pos("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
   g_pos = game;
@@ -76,8 +75,7 @@ TEST_F(EpdTest, ScoresAndTimes) {
 }
 
 TEST_F(EpdTest, ExitStopsThePositionAndTheRunGoesOn) {
-  StdinPipe input;
-  input.Write("exit\n");
+  m_stdin.Write("exit\n");
   g_search.m_iterPV.assign(1, Move(E2, E4, PW));  // the poll acts from the first iteration on
   const std::string out =
       Run("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - bm Qh5; id \"k\";\n"

@@ -29,7 +29,6 @@ class InputTest : public SearchTest {
   std::vector<std::string> Queue() {
     return std::vector<std::string>(g_commandQueue.begin(), g_commandQueue.end());
   }
-  StdinPipe m_stdin;
 };
 
 TEST_F(InputTest, LinesByKindOfSearch) {

@@ -19,7 +19,6 @@ std::string RunPerft(const Position& pos, int depth) {
 }
 
 TEST_F(PerftTest, ListingAndSummary) {
-  StdinPipe input;  // nothing typed
   const std::string out = RunPerft(Pos(STARTING_FEN), 1);
   // Twenty root moves of one leaf each, in generator order, then the summary.
   std::istringstream lines(out);
@@ -48,7 +47,6 @@ TEST_F(PerftTest, ListingAndSummary) {
 }
 
 TEST_F(PerftTest, KnownCounts) {
-  StdinPipe input;
   std::ifstream file(tavik_test::DataPath("perft.epd"));
   ASSERT_TRUE(file.good());
   std::string line;
@@ -84,19 +82,17 @@ TEST_F(PerftTest, DepthsOutsideTheListsAreRefused) {
 }
 
 TEST_F(PerftTest, ExitAbandonsOtherLinesAreSwallowed) {
-  StdinPipe input;
-  input.Write("board\n");
+  m_stdin.Write("board\n");
   std::string out = RunPerft(Pos(STARTING_FEN), 2);
   EXPECT_NE(out.find(" Nodes: 400\n"), std::string::npos) << out;
   EXPECT_EQ(InputAvailable(), 0);
 
-  input.Write("ex\n");
+  m_stdin.Write("ex\n");
   out = RunPerft(Pos(STARTING_FEN), 2);
   EXPECT_EQ(out, "\n h2h3 - 20\n");  // the first root move in generator order
 }
 
 TEST_F(PerftTest, NoLegalMoveCountsZero) {
-  StdinPipe input;
   const std::string out = RunPerft(Pos("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"), 3);
   EXPECT_EQ(out.substr(0, 13), "\n\n Nodes: 0\n ");
 }

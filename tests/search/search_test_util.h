@@ -81,7 +81,9 @@ class StdinPipe {
 };
 
 // Every test starts with console protocol, one line, no strength limit, no limits, a fresh
-// 16 MB table and bench mode (no book, no output, no input poll); the globals are restored.
+// 16 MB table, bench mode (no book, no output, no input poll) and an empty pipe as standard
+// input (so that no search can meet the end of the test runner's input); the globals are
+// restored.
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,6 +125,8 @@ class SearchTest : public ::testing::Test {
     s.m_stop = false;
     g_commandQueue.clear();
   }
+
+  StdinPipe m_stdin;
 
   // A position from a FEN (the test fails when it is rejected).
   static Position Pos(const char* fen) {

@@ -1,0 +1,239 @@
+// Fuzz target: the command interpreter fed arbitrary lines, as the command loop reads them.
+// Lines that would never end (analysis, "go infinite", long searches, deep counts) or leave the
+// process ("quit") are skipped; files are read and written in a scratch directory only.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/io.h"
+#include "board/notation.h"
+#include "book/book.h"
+#include "frontend/commands.h"
+#include "frontend/numbers.h"
+#include "frontend/timecontrol.h"
+#include "frontend/words.h"
+#include "fuzz/fuzz_common.h"
+#include "search/search.h"
+
+namespace {
+
+// Bounds of one input: its lines, its searches and its move-path counts.
+const int MAX_LINES = 100;
+const int MAX_SEARCHES = 4;
+const int MAX_PERFTS = 2;
+const int MAX_PERFT_DEPTH = 2;
+// Limits every search runs under unless its own line names others: small enough for
+// thousands of inputs a second.
+const int DEFAULT_DEPTH = 2;
+const U64 DEFAULT_NODES = 500;
+const int DEFAULT_MS = 50;
+// The most a line may ask for itself.
+const U64 MAX_NODES = 2000;
+const int MAX_MS = 10;
+const double MAX_HASH_MB = 16;
+// The node rate of strength limiting is raised to this, so that its pauses stay short.
+const int MIN_NODE_RATE = 10000000;
+// The table size between inputs.
+const double HASH_MB = 0.25;
+
+// Files the commands find in the scratch directory.
+const char* const SEED_FILES[][2] = {
+    {"a.fen",
+     "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\n"
+     "8/8/8/8/8/8/8/8 w - -\n"
+     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -\n"},
+    {"a.epd",
+     "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8; id \"mate\";\n"
+     "4k3/8/8/8/8/8/8/4K2R w K - am Kd1;\n"},
+    {"a.pgn",
+     "[Event \"x\"]\n\n1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 1-0\n\n1.d4 d5 2.c4 * \n"},
+};
+
+struct Budget {
+  int searches = MAX_SEARCHES;
+  int perfts = MAX_PERFTS;
+  bool wroteFiles = false;
+};
+
+bool Take(int& count) { return count > 0 && count-- > 0; }
+
+// The word after the command, or null.
+const char* SecondWord(Words& words) {
+  words.Next();
+  return words.Next();
+}
+
+// Whether "go" ends by itself soon: no "infinite", and the limits it reads (as the command
+// reads them, the last one winning) are small. Without limit words the defaults apply.
+bool GoIsBounded(const char* line) {
+  const bool white = g_pos.Side() == WHITE;
+  int inc = g_search.m_inc;
+  bool bounded = true;
+  Words words(line);
+  for (const char* word = words.Next(); word; word = words.Next()) {
+    if (strcmp(word, "infinite") == 0) return false;
+    const bool nodes = strcmp(word, "nodes") == 0;
+    const bool moveTime = strcmp(word, "movetime") == 0;
+    const bool clock = strcmp(word, white ? "wtime" : "btime") == 0;
+    const bool increment = strcmp(word, white ? "winc" : "binc") == 0;
+    if (!nodes && !moveTime && !clock && !increment) continue;
+    const char* value = words.Next();
+    if (!value) break;
+    if (nodes) {
+      const U64 n = static_cast<U64>(ReadLong(value));
+      bounded = n >= 1 && n <= MAX_NODES;
+    } else if (moveTime) {
+      bounded = ReadLong(value) <= MAX_MS;
+    } else if (clock) {
+      bounded = ComputeTimeLimits(ReadInt(value), inc).m_hard <= MAX_MS;
+    } else {
+      inc = ReadInt(value);
+    }
+  }
+  return bounded;
+}
+
+// Whether "epdtest <file> <seconds> [reps]" gives each position a short time: the seconds
+// must be named, and turn into a limit of 1 to MAX_MS ms or a negative one (at once).
+bool EpdtestIsBounded(const char* line) {
+  Words words(line);
+  if (!SecondWord(words)) return true;  // only the usage line
+  const char* seconds = words.Next();
+  if (!seconds) return false;
+  const double ms = atof(seconds) * 1000.0;
+  const int limit = ms >= double(INT_MAX) ? INT_MAX : ms > double(INT_MIN) ? int(ms) : INT_MIN;
+  return limit != 0 && limit <= MAX_MS;
+}
+
+// "setoption name Hash value <mb>" within MAX_HASH_MB (a sanitizer would end the run on a
+// huge allocation before the engine could report it).
+bool SetoptionIsBounded(const char* line) {
+  Words words(line);
+  words.Skip(2);
+  const char* name = words.Next();
+  words.Next();
+  const char* value = words.Next();
+  return !name || !value || strcmp(name, "Hash") != 0 || !(atof(value) > MAX_HASH_MB);
+}
+
+// Whether the line may run, spending from the budget what it uses.
+bool MayRun(const char* line, Budget& budget) {
+  if (StrToMove(line, g_pos)) return g_force || Take(budget.searches);
+  const CommandRow* row = FindCommand(line);
+  if (!row) return true;
+  const std::string name = row->m_name;
+  if (name == "quit" || name == "analyze") return false;
+  if (name == "go") return GoIsBounded(line) && Take(budget.searches);
+  if (name == "perft") {
+    Words words(line);
+    const char* depth = SecondWord(words);
+    return (!depth || ReadInt(depth) <= MAX_PERFT_DEPTH) && Take(budget.perfts);
+  }
+  if (name == "setoption") return SetoptionIsBounded(line);
+  if (name == "load" || name == "mt" || name == "epdtest" || name == "book") {
+    // File names without a directory part: the scratch directory's files only.
+    if (strchr(line, '/')) return false;
+    if (name == "book" && strstr(line, "save")) budget.wroteFiles = true;
+    if (name == "epdtest") return EpdtestIsBounded(line) && Take(budget.searches);
+  }
+  return true;
+}
+
+void WriteSeedFiles() {
+  for (const auto& file : SEED_FILES) {
+    tavik_fuzz::WriteScratch(file[0], reinterpret_cast<const uint8_t*>(file[1]),
+                             strlen(file[1]));
+  }
+  Book book;
+  book.Clean();
+  book.ProcessLine("e2e4 e7e5 g1f3 b8c6");
+  book.Save((tavik_fuzz::ScratchDir() + "/a.bin").c_str());
+}
+
+// The scratch directory holds the seed files and nothing else.
+void ResetScratch() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(tavik_fuzz::ScratchDir(), ec))
+    std::filesystem::remove_all(entry.path(), ec);
+  WriteSeedFiles();
+}
+
+// The engine's state as after start-up, so that each input starts alike.
+void ResetEngine() {
+  g_pos.SetFEN(STARTING_FEN);
+  g_force = false;
+  g_protocol = PROTOCOL_CONSOLE;
+  g_commandQueue.clear();
+  g_book.Clean();
+  g_search.m_inc = 0;
+  g_search.m_multiPV = 1;
+  g_search.m_infinite = false;
+  g_search.m_limitStrength = false;
+  g_search.SetElo(2500);
+  if (g_search.m_hashSize != U64(HASH_MB * 1048576 / sizeof(HashEntry)))
+    g_search.SetHashMB(HASH_MB);
+  g_search.ClearHash();
+}
+
+// Before each line: the default limits, and a node rate that keeps pauses short.
+void BoundSearch() {
+  g_search.SetLimits(0, DEFAULT_DEPTH, DEFAULT_NODES, DEFAULT_MS, DEFAULT_MS);
+  g_search.m_infinite = false;
+  if (g_search.m_npsLimit < MIN_NODE_RATE) g_search.m_npsLimit = MIN_NODE_RATE;
+}
+
+}  // namespace
+
+// Crash files go where the fuzzer was started, although each input runs in the scratch
+// directory: an -artifact_prefix naming that directory is added unless one is given.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    if (strncmp((*argv)[i], "-artifact_prefix=", 17) == 0) return 0;
+  }
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof(cwd))) return 0;
+  static std::string prefix = std::string("-artifact_prefix=") + cwd + "/";
+  static std::vector<char*> args(*argv, *argv + *argc);
+  args.push_back(&prefix[0]);
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool prepared = false;
+  if (!prepared) {
+    prepared = true;
+    tavik_fuzz::InitEngine();
+    WriteSeedFiles();
+  }
+  const int home = open(".", O_RDONLY | O_DIRECTORY);
+  FUZZ_CHECK(home >= 0 && chdir(tavik_fuzz::ScratchDir().c_str()) == 0, "chdir");
+  ResetEngine();
+
+  // Lines as the loop reads them: at most LINE_SIZE - 1 characters, the newline removed, the
+  // text ending at a NUL byte.
+  const char* text = reinterpret_cast<const char*>(data);
+  Budget budget;
+  size_t at = 0;
+  for (int n = 0; at < size && n < MAX_LINES; ++n) {
+    size_t len = 0;
+    while (at + len < size && len < size_t(LINE_SIZE - 1) && text[at + len] != '\n') ++len;
+    const std::string line(text + at, len);
+    at += len;
+    if (at < size && text[at] == '\n' && len < size_t(LINE_SIZE - 1)) ++at;
+    BoundSearch();
+    if (MayRun(line.c_str(), budget)) RunLine(line.c_str());
+  }
+
+  if (budget.wroteFiles) ResetScratch();
+  FUZZ_CHECK(fchdir(home) == 0, "fchdir");
+  close(home);
+  return 0;
+}
