@@ -51,6 +51,9 @@ void InitInput() {
 }
 
 int InputAvailable() {
+  // Output that could not be written (the reader has gone, the descriptor is closed or the
+  // device full) ends the program like the exceptional condition: nobody reads the results.
+  if (ferror(stdout)) exit(1);
   static fd_set input_fd_set, except_fd_set;
   static struct timeval timeout;
   FD_ZERO(&input_fd_set);

@@ -25,7 +25,7 @@ void Highlight(int on);
 // Prints "init input...", notes whether standard input is a pipe, makes stdin/stdout unbuffered.
 void InitInput();
 // 1 when a read on standard input would not block. Ends the program with status 1 when
-// standard output reports an exceptional condition.
+// standard output reports an exceptional condition or a write to it has failed.
 int InputAvailable();
 // Reads one line (at most size - 1 characters), copies it to the log as read, removes the
 // newline. At end of input or on a read error the program ends as "quit" does.

@@ -59,7 +59,9 @@ bool Position::MakeMove(Move mv) {
       m_castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
     }
     Shift<false>(from, to, p, true);
-    if ((p & ~1) == KW) m_Kings[m] = uint8(to);
+    // The king square follows the king it names; a FEN may give a side a second king, whose
+    // moves leave it alone, so that unmaking restores it exactly.
+    if ((p & ~1) == KW && m_Kings[m] == from) m_Kings[m] = uint8(to);
   }
 
   m_castlings &= castling_effect[from] & castling_effect[to];
@@ -119,7 +121,7 @@ void Position::UnmakeMove() {
     } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
       Shift<false>(to == G8 ? F8 : D8, to == G8 ? H8 : A8, RB, false);
     }
-    if ((p & ~1) == KW) m_Kings[m] = uint8(from);
+    if ((p & ~1) == KW && m_Kings[m] == to) m_Kings[m] = uint8(from);
   }
   m_hash = undo.m_hash;
 }

@@ -76,14 +76,45 @@ static bool WriteRecords(const std::map<U64, int>& data, FILE* file) {
   return true;
 }
 
+// Writes the records straight into a device, pipe or socket: there is no file to replace.
+static bool SaveInPlace(const std::map<U64, int>& data, const char* path) {
+  FILE* file = fopen(path, "wb");
+  if (!file) {
+    Out("can't save the book to %s: %s\n", path, strerror(errno));
+    return false;
+  }
+  if (!data.empty()) Out("writing %s...\n", path);
+  bool ok = WriteRecords(data, file) && fflush(file) == 0;
+  int err = errno;
+  if (fclose(file) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) Out("can't save the book to %s: %s\n", path, strerror(err));
+  return ok;
+}
+
 bool Book::Save(const char* path) {
   if (path[0] == 0) {
     Out("can't save the book: no file name\n");
     return false;
   }
+  // Only a file is replaced: renaming over a device (or a link to one) would put a regular
+  // file in its place. A link to a file is followed, so that the link stays and names the new
+  // file.
+  struct stat st;
+  const bool exists = stat(path, &st) == 0;
+  if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return SaveInPlace(m_data, path);
+  std::string target = path;
+  if (exists && S_ISREG(st.st_mode)) {
+    if (char* real = realpath(path, nullptr)) {
+      target = real;
+      free(real);
+    }
+  }
   // The records go to a new file beside the target, which replaces the target only when every
   // byte has been written and the file closed without error.
-  std::string temp = std::string(path) + ".XXXXXX";
+  std::string temp = target + ".XXXXXX";
   const int fd = mkstemp(&temp[0]);
   if (fd < 0) {
     Out("can't save the book to %s: %s\n", path, strerror(errno));
@@ -107,7 +138,7 @@ bool Book::Save(const char* path) {
     ok = false;
     err = errno;
   }
-  if (ok && rename(temp.c_str(), path) != 0) {
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
     ok = false;
     err = errno;
   }

@@ -33,7 +33,8 @@ class Book {
   // the store unchanged, when the file cannot be opened or read.
   bool Load(const char* path);
   // Writes the store to a binary book file through a temporary file beside it, so that a
-  // failed save leaves the previous file intact. False, with a message, on any failure.
+  // failed save leaves the previous file intact (a link is followed; a device or pipe is
+  // written directly). False, with a message, on any failure.
   bool Save(const char* path);
   // Plays one line of book text on m_pos (the caller sets it to the initial position) and
   // adds 1 to the weight of every position reached.

@@ -65,9 +65,15 @@ bool Book::Import(char* args) {
       AddWeight(m_pos.Key(), counted[mover] ? 1 : 0);
     }
   }
+  // A file that cannot be read (a directory, a failing device) is no game file.
+  const bool failed = ferror(file) != 0;
   free(line);
   fclose(file);
   m_data.emplace(start.Key(), 1);  // the initial position is always present
+  if (failed) {
+    OutScreen("error reading %s\n", path);
+    return false;
+  }
   OutScreen("Games: %d, nodes: %d\n", games, Size());
   return true;
 }

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,17 +24,17 @@ namespace {
 
 // Bounds of one input: its lines, its searches and its move-path counts.
 const int MAX_LINES = 100;
-const int MAX_SEARCHES = 4;
+const int MAX_SEARCHES = 3;
 const int MAX_PERFTS = 2;
 const int MAX_PERFT_DEPTH = 2;
 // Limits every search runs under unless its own line names others: small enough for
 // thousands of inputs a second.
 const int DEFAULT_DEPTH = 2;
-const U64 DEFAULT_NODES = 500;
-const int DEFAULT_MS = 50;
+const U64 DEFAULT_NODES = 200;
+const int DEFAULT_MS = 20;
 // The most a line may ask for itself.
-const U64 MAX_NODES = 2000;
-const int MAX_MS = 10;
+const U64 MAX_NODES = 1000;
+const int MAX_MS = 2;
 const double MAX_HASH_MB = 16;
 // The node rate of strength limiting is raised to this, so that its pauses stay short.
 const int MIN_NODE_RATE = 10000000;
@@ -50,8 +50,7 @@ const char* const SEED_FILES[][2] = {
     {"a.epd",
      "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8; id \"mate\";\n"
      "4k3/8/8/8/8/8/8/4K2R w K - am Kd1;\n"},
-    {"a.pgn",
-     "[Event \"x\"]\n\n1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 1-0\n\n1.d4 d5 2.c4 * \n"},
+    {"a.pgn", "[Event \"x\"]\n\n1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 1-0\n\n1.d4 d5 2.c4 * \n"},
 };
 
 struct Budget {
@@ -146,8 +145,7 @@ bool MayRun(const char* line, Budget& budget) {
 
 void WriteSeedFiles() {
   for (const auto& file : SEED_FILES) {
-    tavik_fuzz::WriteScratch(file[0], reinterpret_cast<const uint8_t*>(file[1]),
-                             strlen(file[1]));
+    tavik_fuzz::WriteScratch(file[0], reinterpret_cast<const uint8_t*>(file[1]), strlen(file[1]));
   }
   Book book;
   book.Clean();

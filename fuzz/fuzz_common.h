@@ -23,8 +23,8 @@ namespace tavik_fuzz {
   abort();
 }
 
-#define FUZZ_CHECK(cond, detail) \
-  do {                           \
+#define FUZZ_CHECK(cond, detail)                      \
+  do {                                                \
     if (!(cond)) ::tavik_fuzz::Fail(#cond, (detail)); \
   } while (0)
 
@@ -51,7 +51,8 @@ inline void InitEngine() {
 // A fresh directory under the system's temporary directory, made once per process; files of
 // the targets are written there only.
 inline const std::string& ScratchDir() {
-  static std::string dir = [] {
+  // Never destroyed: the exit handler that removes the directory still reads it.
+  static const std::string* dir = [] {
     const char* tmp = getenv("TMPDIR");
     std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavik_fuzz_XXXXXX";
     if (!mkdtemp(&templ[0])) Fail("mkdtemp", templ);
@@ -59,9 +60,9 @@ inline const std::string& ScratchDir() {
       std::error_code ec;
       std::filesystem::remove_all(ScratchDir(), ec);
     });
-    return templ;
+    return new std::string(templ);
   }();
-  return dir;
+  return *dir;
 }
 
 // Writes bytes to a file of the scratch directory and returns its path.

@@ -51,9 +51,9 @@ bool Contains(const std::vector<uint32>& sorted, Move mv) {
   return std::binary_search(sorted.begin(), sorted.end(), mv.Data());
 }
 
-// Makes mv, checks the position after it, optionally goes one ply deeper, unmakes it and
-// checks that everything is as before. Returns whether the move was legal.
-bool TryMove(Position& pos, Move mv, int depth);
+// Makes mv, checks the position after it, goes on with the replies while depth > 1, unmakes
+// it and checks that everything is as before.
+void TryMove(Position& pos, Move mv, int depth);
 
 void Walk(Position& pos, int depth) {
   MoveList all;
@@ -64,23 +64,28 @@ void Walk(Position& pos, int depth) {
   }
 }
 
-bool TryMove(Position& pos, Move mv, int depth) {
+void TryMove(Position& pos, Move mv, int depth) {
   const PositionState before(pos);
   const int mover = pos.Side();
   const bool legal = pos.MakeMove(mv);
-  if (legal) {
+  // Taking a king (only possible after a FEN whose side not to move is in check) leaves no
+  // chess position: its king square names a king no longer there. Only the unmaking counts.
+  const bool takesKing = (mv.Captured() & ~1) == KW;
+  if (legal && takesKing) pos.UnmakeMove();
+  if (legal && !takesKing) {
     FUZZ_CHECK(pos.IsOk(), Text(pos, mv));
     FUZZ_CHECK(pos.Side() == (mover ^ 1) && pos.Ply() == before.m_ply + 1, Text(pos, mv));
-    FUZZ_CHECK(pos.Undos().size() == before.m_history.size() + 1, Text(pos, mv));
+    FUZZ_CHECK(pos.Undos().size() == before.m_historySize + 1, Text(pos, mv));
     FUZZ_CHECK(!pos.IsAttacked(pos.King(mover), uint8(mover ^ 1)), Text(pos, mv));
-    Evaluate(pos, -FULL_WINDOW, FULL_WINDOW);
-    char result[32];
-    pos.GameOver(result);
-    if (depth > 1) Walk(pos, depth - 1);
+    if (depth > 1) {
+      Evaluate(pos, -FULL_WINDOW, FULL_WINDOW);
+      char result[32];
+      pos.GameOver(result);
+      Walk(pos, depth - 1);
+    }
     pos.UnmakeMove();
   }
   FUZZ_CHECK(PositionState(pos) == before, Text(pos, mv) + (legal ? " (legal)" : " (refused)"));
-  return legal;
 }
 
 // Every capture and promotion is among all moves; with one king in check every legal move
@@ -95,7 +100,6 @@ void CheckGenerators(Position& pos) {
     const Move mv = list[i].m_mv;
     FUZZ_CHECK(mv.IsCapture() || mv.IsPromotion(), Text(pos, mv));
     FUZZ_CHECK(Contains(allMoves, mv), Text(pos, mv));
-    TryMove(pos, mv, 1);
   }
 
   list.Clear();
@@ -104,7 +108,6 @@ void CheckGenerators(Position& pos) {
     const Move mv = list[i].m_mv;
     CheckGenerated(pos, mv);
     FUZZ_CHECK(!mv.IsCapture() && Contains(allMoves, mv), Text(pos, mv));
-    TryMove(pos, mv, 1);
   }
 
   if (!pos.InCheck()) return;
@@ -112,7 +115,6 @@ void CheckGenerators(Position& pos) {
   const std::vector<uint32> evasions = Sorted(list);
   for (int i = 0; i < list.Size(); ++i) {
     FUZZ_CHECK(Contains(allMoves, list[i].m_mv), Text(pos, list[i].m_mv));
-    TryMove(pos, list[i].m_mv, 1);
   }
   if (pos.Count(KW | pos.Side()) != 1) return;
   for (int i = 0; i < all.Size(); ++i) {

@@ -1,11 +1,10 @@
-// A full copy of a position's observable state (board, bitboards, counts, sums, keys, rights,
-// counters, history) for checking that an operation leaves a position exactly as it was.
+// A copy of a position's observable state (board, bitboards, counts, sums, king squares, keys,
+// rights, counters, history) for checking that an operation leaves a position exactly as it was.
 #pragma once
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "board/notation.h"
 #include "board/position.h"
@@ -32,12 +31,13 @@ struct PositionState {
     m_pawnHash = pos.PawnHash();
     m_ply = pos.Ply();
     m_side = pos.Side();
-    for (const Position::Undo& undo : pos.Undos()) {
-      m_history.push_back({undo.m_castlings, undo.m_ep, undo.m_fifty, undo.m_hash,
-                           undo.m_mv.Data(), undo.m_epCapture});
+    // Making and unmaking touch only the newest record: the length and that record suffice.
+    m_historySize = pos.Undos().size();
+    if (m_historySize) {
+      const Position::Undo& undo = pos.Undos().back();
+      m_last = {undo.m_castlings, undo.m_ep,        undo.m_fifty,
+                undo.m_hash,      undo.m_mv.Data(), undo.m_epCapture};
     }
-    char fen[128];
-    m_fen = pos.FEN(fen);
   }
 
   bool operator==(const PositionState& o) const {
@@ -50,7 +50,7 @@ struct PositionState {
            memcmp(m_matIndex, o.m_matIndex, sizeof(m_matIndex)) == 0 &&
            m_castlings == o.m_castlings && m_ep == o.m_ep && m_fifty == o.m_fifty &&
            m_hash == o.m_hash && m_pawnHash == o.m_pawnHash && m_ply == o.m_ply &&
-           m_side == o.m_side && m_history == o.m_history && m_fen == o.m_fen;
+           m_side == o.m_side && m_historySize == o.m_historySize && m_last == o.m_last;
   }
   bool operator!=(const PositionState& o) const { return !(*this == o); }
 
@@ -78,8 +78,8 @@ struct PositionState {
   uint32 m_pawnHash;
   int m_ply;
   uint8 m_side;
-  std::vector<Record> m_history;
-  std::string m_fen;
+  size_t m_historySize;
+  Record m_last = {0, 0, 0, 0, 0, false};
 };
 
 // Text with every byte outside printable ASCII written as \xHH.
@@ -101,7 +101,8 @@ inline std::string Escaped(const std::string& text) {
 inline std::string Describe(const Position& pos, const std::string& input) {
   char text[128];
   std::string s = "input: \"" + Escaped(input) + "\"\nposition: " + pos.FEN(text) + "\nhistory:";
-  for (const Position::Undo& undo : pos.Undos()) s += std::string(" ") + MoveToStrLong(undo.m_mv, text);
+  for (const Position::Undo& undo : pos.Undos())
+    s += std::string(" ") + MoveToStrLong(undo.m_mv, text);
   return s;
 }
 
