@@ -59,7 +59,12 @@ struct Budget {
   bool wroteFiles = false;
 };
 
-bool Take(int& count) { return count > 0 && count-- > 0; }
+// Spends one of count; false when none is left.
+bool Take(int& count) {
+  if (count <= 0) return false;
+  --count;
+  return true;
+}
 
 // The word after the command, or null.
 const char* SecondWord(Words& words) {
@@ -109,6 +114,17 @@ bool EpdtestIsBounded(const char* line) {
   return limit != 0 && limit <= MAX_MS;
 }
 
+// Whether "epdtest" names no file or one of the seed files.
+bool EpdtestNamesASeedFile(const char* line) {
+  Words words(line);
+  const char* name = SecondWord(words);
+  if (!name) return true;
+  for (const auto& file : SEED_FILES) {
+    if (strcmp(name, file[0]) == 0) return true;
+  }
+  return false;
+}
+
 // "setoption name Hash value <mb>" within MAX_HASH_MB (a sanitizer would end the run on a
 // huge allocation before the engine could report it).
 bool SetoptionIsBounded(const char* line) {
@@ -120,14 +136,24 @@ bool SetoptionIsBounded(const char* line) {
   return !name || !value || strcmp(name, "Hash") != 0 || !(atof(value) > MAX_HASH_MB);
 }
 
+// Whether the game position holds a chess army per side (at most 16 pieces, one king). The
+// limits of a search act only once its first iteration has a move, and that iteration alone
+// can take minutes on a FEN with a dozen queens and kings.
+bool SearchablePosition() {
+  for (int c = WHITE; c <= BLACK; ++c) {
+    if (CountBits(g_pos.BitsAll(c)) > 16 || g_pos.Count(KW | c) > 1) return false;
+  }
+  return true;
+}
+
 // Whether the line may run, spending from the budget what it uses.
 bool MayRun(const char* line, Budget& budget) {
-  if (StrToMove(line, g_pos)) return g_force || Take(budget.searches);
+  if (StrToMove(line, g_pos)) return g_force || (SearchablePosition() && Take(budget.searches));
   const CommandRow* row = FindCommand(line);
   if (!row) return true;
   const std::string name = row->m_name;
   if (name == "quit" || name == "analyze") return false;
-  if (name == "go") return GoIsBounded(line) && Take(budget.searches);
+  if (name == "go") return SearchablePosition() && GoIsBounded(line) && Take(budget.searches);
   if (name == "perft") {
     Words words(line);
     const char* depth = SecondWord(words);
@@ -138,7 +164,11 @@ bool MayRun(const char* line, Budget& budget) {
     // File names without a directory part: the scratch directory's files only.
     if (strchr(line, '/')) return false;
     if (name == "book" && strstr(line, "save")) budget.wroteFiles = true;
-    if (name == "epdtest") return EpdtestIsBounded(line) && Take(budget.searches);
+    // The positions of the seed files only: a saved book read as EPD lines can give any.
+    if (name == "epdtest") {
+      return !budget.wroteFiles && EpdtestNamesASeedFile(line) && EpdtestIsBounded(line) &&
+             Take(budget.searches);
+    }
   }
   return true;
 }
