@@ -10,9 +10,9 @@
 
 enum { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1, PROTOCOL_UCI = 2 };
 
-extern int g_protocol;                        // protocol in use, PROTOCOL_*
-extern FILE* g_log;                           // the log while it is open, else null
-extern std::list<std::string> g_commandQueue; // pending command lines, oldest first
+extern int g_protocol;                         // protocol in use, PROTOCOL_*
+extern FILE* g_log;                            // the log while it is open, else null
+extern std::list<std::string> g_commandQueue;  // pending command lines, oldest first
 
 // Writes to standard output and, when the log is open, to the log (flushed).
 void Out(const char* format, ...) __attribute__((format(printf, 1, 2)));

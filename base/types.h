@@ -14,6 +14,7 @@ typedef int8_t int8;
 enum : uint8 { WHITE = 0, BLACK = 1 };
 
 // Piece codes: colour = code & 1, kind = code & ~1. Code 1 never occurs on the board.
+// clang-format off
 enum : uint8 {
   NOPIECE = 0,
   PW = 2, PB = 3,
@@ -23,10 +24,12 @@ enum : uint8 {
   QW = 10, QB = 11,
   KW = 12, KB = 13
 };
+// clang-format on
 
 const uint8 NO_SQUARE = 64;
 
 // Square names used by tables and tests.
+// clang-format off
 enum : uint8 {
   A8, B8, C8, D8, E8, F8, G8, H8,
   A7, B7, C7, D7, E7, F7, G7, H7,
@@ -37,6 +40,7 @@ enum : uint8 {
   A2, B2, C2, D2, E2, F2, G2, H2,
   A1, B1, C1, D1, E1, F1, G1, H1
 };
+// clang-format on
 
 inline int Row(int sq) { return sq >> 3; }
 inline int Col(int sq) { return sq & 7; }

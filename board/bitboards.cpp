@@ -1,5 +1,6 @@
 // The bitboard tables and the magic lookups of the sliding pieces, built once at start-up.
-// The masks, multipliers and widths are constant data; the attack sets are filled from slow ray walks.
+// The masks, multipliers and widths are constant data; the attack sets are filled from slow ray
+// walks.
 #include "board/bitboards.h"
 
 U64 BB_SINGLE[64];
@@ -17,6 +18,7 @@ U64* B_DATA = nullptr;
 U64* R_DATA = nullptr;
 
 // Relevant occupancy: the piece's rays without the edge square where each ends.
+// clang-format off
 const U64 B_MASK[64] = {
     0x0040201008040200ULL, 0x0020100804020000ULL, 0x0050080402000000ULL, 0x0028440200000000ULL,
     0x0014224000000000ULL, 0x000a102040000000ULL, 0x0004081020400000ULL, 0x0002040810204000ULL,
@@ -110,6 +112,8 @@ const U64 R_MULT[64] = {
     0x1200010080420024ULL, 0x400081012448504ULL, 0x100080400020100ULL, 0x4600101420084200ULL,
     0x6080040800801000ULL, 0x9000b0040a00010ULL, 0x40001000402000ULL, 0x8080014000328820ULL
 };
+
+// clang-format on
 
 static const int STEP_ROW[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 static const int STEP_COL[8] = {1, 1, 0, -1, -1, -1, 0, 1};
@@ -217,7 +221,8 @@ void InitBitboards() {
     }
     BB_PAWN_ATTACKS[s][WHITE] = (BB_KING_ATTACKS[s] & (BB_DIR[s][DIR_NE] | BB_DIR[s][DIR_NW]));
     BB_PAWN_ATTACKS[s][BLACK] = (BB_KING_ATTACKS[s] & (BB_DIR[s][DIR_SW] | BB_DIR[s][DIR_SE]));
-    BB_BISHOP_ATTACKS[s] = BB_DIR[s][DIR_NE] | BB_DIR[s][DIR_NW] | BB_DIR[s][DIR_SW] | BB_DIR[s][DIR_SE];
+    BB_BISHOP_ATTACKS[s] =
+        BB_DIR[s][DIR_NE] | BB_DIR[s][DIR_NW] | BB_DIR[s][DIR_SW] | BB_DIR[s][DIR_SE];
     BB_ROOK_ATTACKS[s] = BB_DIR[s][DIR_E] | BB_DIR[s][DIR_N] | BB_DIR[s][DIR_W] | BB_DIR[s][DIR_S];
   }
 

@@ -5,8 +5,8 @@
 #include "base/types.h"
 
 extern U64 BB_SINGLE[64];
-extern U64 BB_DIR[64][8];        // ray from the square in direction code d, square excluded
-extern U64 BB_BETWEEN[64][64];   // squares strictly between two squares on a common line
+extern U64 BB_DIR[64][8];       // ray from the square in direction code d, square excluded
+extern U64 BB_BETWEEN[64][64];  // squares strictly between two squares on a common line
 extern U64 BB_KNIGHT_ATTACKS[64];
 extern U64 BB_KING_ATTACKS[64];
 extern U64 BB_PAWN_ATTACKS[64][2];

@@ -16,8 +16,14 @@ inline uint8 FLIP(int sq) { return uint8(sq ^ 56); }
 
 // Castling rights (bits 0-3) and has-castled marks (bits 4-7) of Position::Castlings().
 enum : uint8 {
-  CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8,
-  CASTLED_WK = 0x10, CASTLED_WQ = 0x20, CASTLED_BK = 0x40, CASTLED_BQ = 0x80
+  CASTLE_WK = 1,
+  CASTLE_WQ = 2,
+  CASTLE_BK = 4,
+  CASTLE_BQ = 8,
+  CASTLED_WK = 0x10,
+  CASTLED_WQ = 0x20,
+  CASTLED_BK = 0x40,
+  CASTLED_BQ = 0x80
 };
 
 class Position {
@@ -25,7 +31,11 @@ class Position {
   // One history record per move or null move made and not yet taken back.
   struct Undo {
     Undo(uint8 castlings, uint8 ep, int fifty, U64 hash, Move mv, bool epCapture)
-        : m_castlings(castlings), m_ep(ep), m_fifty(fifty), m_hash(hash), m_mv(mv),
+        : m_castlings(castlings),
+          m_ep(ep),
+          m_fifty(fifty),
+          m_hash(hash),
+          m_mv(mv),
           m_epCapture(epCapture) {}
     uint8 m_castlings;
     uint8 m_ep;
@@ -116,7 +126,7 @@ class Position {
     if (withKey) m_hash ^= s_Zobrist[from][piece] ^ s_Zobrist[to][piece];
     if (isPawn) m_pawnHash ^= s_ZobristPawn[from][piece] ^ s_ZobristPawn[to][piece];
   }
-  void RecountMaterial();          // m_material and m_count from the board
+  void RecountMaterial();  // m_material and m_count from the board
 
   // Invariants after every public operation: m_bits[p] holds s exactly when m_board[s] = p;
   // m_bitsAll[c] is the union of colour c's piece sets; m_count, m_material and m_matIndex

@@ -1,8 +1,8 @@
 // Bitboard tables: magic lookups against the slow ray walk for every subset of every mask,
 // the bit scan and count, and the edge cases of the line, leaper and pawn-square tables.
-#include <gtest/gtest.h>
-
 #include "board/bitboards.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -21,13 +21,13 @@ void Play(Position& pos, const char* line) {
 }
 
 TEST(Draws, InsufficientMaterial) {
-  struct { const char* fen; bool draw; } cases[] = {
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true},
-      {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", true},
-      {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", false},
-      {"4kn2/8/8/8/8/8/8/4KN2 w - - 0 1", false},
-      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", false},
-      {"4kr2/8/8/8/8/8/8/4K3 w - - 0 1", false},
+  struct {
+    const char* fen;
+    bool draw;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true},    {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", true},
+      {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", false}, {"4kn2/8/8/8/8/8/8/4KN2 w - - 0 1", false},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", false}, {"4kr2/8/8/8/8/8/8/4K3 w - - 0 1", false},
       {"4kb2/8/8/8/8/8/8/4K3 w - - 0 1", true},
   };
   for (const auto& c : cases) {
@@ -55,8 +55,13 @@ TEST(Draws, Repetitions) {
 }
 
 TEST(Draws, GameOverTexts) {
-  struct { const char* fen; bool over; const char* text; } cases[] = {
-      {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", true, "0-1 {Black mates}\n"},
+  struct {
+    const char* fen;
+    bool over;
+    const char* text;
+  } cases[] = {
+      {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", true,
+       "0-1 {Black mates}\n"},
       {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", true, "1/2-1/2 {Draw: stalemate}\n"},
       {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", true, "1-0 {White mates}\n"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true, "1/2-1/2 {Draw: material}\n"},

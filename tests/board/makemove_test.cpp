@@ -176,12 +176,12 @@ TEST(MakeMove, OddFensStayConsistent) {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1",  // bogus en passant
       "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",                           // rights without rooks
       "r3k2r/8/8/8/8/8/8/R3K2R w KQkq d6 0 1",
-      "4k3/8/3p4/4P3/8/8/8/4K3 w - d6 0 1",                         // en passant square occupied
+      "4k3/8/3p4/4P3/8/8/8/4K3 w - d6 0 1",  // en passant square occupied
       "4k3/8/3P4/4P3/8/8/8/4K3 w - d6 0 1",
-      "4k3/8/8/8/8/8/8/4K2B w K - 0 1",                             // bishop on the rook's corner
-      "P3k3/8/8/8/8/8/8/p3K3 w - a1 0 1",                           // pawns on the last ranks
-      "8/8/8/8/8/8/8/8 w KQkq e6 0 1",                              // no kings
-      "kkkkkkkk/8/8/8/8/8/8/KKKKKKKK w - - 0 1",                    // many kings
+      "4k3/8/8/8/8/8/8/4K2B w K - 0 1",           // bishop on the rook's corner
+      "P3k3/8/8/8/8/8/8/p3K3 w - a1 0 1",         // pawns on the last ranks
+      "8/8/8/8/8/8/8/8 w KQkq e6 0 1",            // no kings
+      "kkkkkkkk/8/8/8/8/8/8/KKKKKKKK w - - 0 1",  // many kings
       "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/qqqqqqqq/qqqqqqqq/K6k w - - 0 1",
   };
   for (const char* fen : fens) {

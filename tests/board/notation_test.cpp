@@ -1,10 +1,10 @@
 // Move texts: square names, coordinate and short algebraic writing with disambiguation by
 // legal rivals, and the prefix parser for both notations.
+#include "board/notation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "board/notation.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ TEST(Notation, Squares) {
   EXPECT_STREQ(FldToStr(0, buf), "a8");
   EXPECT_STREQ(FldToStr(63, buf), "h1");
   EXPECT_EQ(StrToFld("e3"), 44);
-  for (const char* bad : {"E3", "e9", "e", "e33", "", "i1", "a0"}) EXPECT_EQ(StrToFld(bad), 64) << bad;
+  for (const char* bad : {"E3", "e9", "e", "e33", "", "i1", "a0"})
+    EXPECT_EQ(StrToFld(bad), 64) << bad;
 }
 
 TEST(Notation, WritersAndDisambiguation) {

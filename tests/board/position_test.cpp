@@ -1,9 +1,9 @@
 // Positions from FEN and back, the odd FENs that must still parse safely, and mirroring.
+#include "board/position.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "board/position.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ TEST(Position, SetFenFields) {
       {"4k3/8/8/8/8/8/8/4K3 b - e3\r", "4k3/8/8/8/8/8/8/4K3 b - -", BLACK, 64, 0, 0, 0},
       {"4k3/8/8/8/8/8/8/4K3 b - - 3 12\r", "4k3/8/8/8/8/8/8/4K3 b - -", BLACK, 64, 23, 3, 0},
       // Huge counters do not overflow.
-      {"4k3/8/8/8/8/8/8/4K3 w - - 99999999999 99999999999", "4k3/8/8/8/8/8/8/4K3 w - -", WHITE,
-       64, 1999999998, 1000000000, 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 99999999999 99999999999", "4k3/8/8/8/8/8/8/4K3 w - -", WHITE, 64,
+       1999999998, 1000000000, 0},
       // Too much content stops at h1.
       {"8/8/8/8/8/8/8/8/KKKKKKKK w - -", "8/8/8/8/8/8/8/8 w - -", WHITE, 64, 0, 0, 0},
   };

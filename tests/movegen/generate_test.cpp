@@ -30,9 +30,9 @@ TEST(Generate, InitialPositionOrder) {
   Position pos = FromFen(STARTING_FEN);
   MoveList list;
   list.GenAllMoves(pos);
-  const std::vector<std::string> expected = {
-      "h2h3", "h2h4", "g2g3", "g2g4", "f2f3", "f2f4", "e2e3", "e2e4", "d2d3", "d2d4",
-      "c2c3", "c2c4", "b2b3", "b2b4", "a2a3", "a2a4", "g1h3", "g1f3", "b1c3", "b1a3"};
+  const std::vector<std::string> expected = {"h2h3", "h2h4", "g2g3", "g2g4", "f2f3", "f2f4", "e2e3",
+                                             "e2e4", "d2d3", "d2d4", "c2c3", "c2c4", "b2b3", "b2b4",
+                                             "a2a3", "a2a4", "g1h3", "g1f3", "b1c3", "b1a3"};
   EXPECT_EQ(Texts(list), expected);
   list.GenCapturesAndPromotions(pos);
   EXPECT_EQ(list.Size(), 0);
@@ -42,9 +42,8 @@ TEST(Generate, PromotionsInOrder) {
   Position pos = FromFen("r1r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
   MoveList list;
   list.GenCapturesAndPromotions(pos);
-  const std::vector<std::string> expected = {"b7b8q", "b7b8r", "b7b8b", "b7b8n",
-                                             "b7c8q", "b7c8r", "b7c8b", "b7c8n",
-                                             "b7a8q", "b7a8r", "b7a8b", "b7a8n"};
+  const std::vector<std::string> expected = {"b7b8q", "b7b8r", "b7b8b", "b7b8n", "b7c8q", "b7c8r",
+                                             "b7c8b", "b7c8n", "b7a8q", "b7a8r", "b7a8b", "b7a8n"};
   EXPECT_EQ(Texts(list), expected);
   EXPECT_EQ(list[4].m_mv, Move(B7, C8, PW, RB, QW));
 }
@@ -56,7 +55,10 @@ bool Has(const MoveList& list, Move mv) {
 }
 
 TEST(Generate, CastlingConditions) {
-  struct { const char* fen; bool shortOk, longOk; } cases[] = {
+  struct {
+    const char* fen;
+    bool shortOk, longOk;
+  } cases[] = {
       {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},
       {"4k3/8/8/8/8/8/5b2/R3K2R w KQ - 0 1", false, false},  // e1 attacked (in check)
       {"4k3/8/8/8/8/7b/8/R3K2R w KQ - 0 1", false, true},    // f1 attacked
@@ -83,10 +85,13 @@ TEST(Generate, CastlingConditions) {
 }
 
 TEST(Generate, EnPassantOnlyWithAPawnToTake) {
-  struct { const char* fen; int count; } cases[] = {
+  struct {
+    const char* fen;
+    int count;
+  } cases[] = {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 1},
-      {"4k3/8/8/2P1P3/3p4/8/8/4K3 w - d6 0 1", 0},   // no pawn behind d6
-      {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", 0},    // d6 occupied
+      {"4k3/8/8/2P1P3/3p4/8/8/4K3 w - d6 0 1", 0},  // no pawn behind d6
+      {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", 0},   // d6 occupied
       {"4k3/8/8/8/8/8/8/4K3 w - d6 0 1", 0},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1", 0},
   };
