@@ -137,12 +137,13 @@ TEST(FaultsE2E, FullDeviceForTheBookAndTheLog) {
             tavik_test::StartupText("main hash:  1398101 nodes = 31.999992 MB\n"));
   // Made only now: at start-up the engine would read the device as its book.
   ASSERT_EQ(symlink("/dev/full", engine.PathOf("book.bin").c_str()), 0);
-  for (const char* path : {"/dev/full", "book.bin"}) {
-    engine.Send(std::string("book save ") + path);
-    EXPECT_EQ(engine.WaitFor(PROMPT), std::string("writing ") + path +
-                                          "...\ncan't save the book to " + path +
-                                          ": No space left on device\n" + PROMPT);
-  }
+  // Only through a link: an engine that replaced what it saves to would replace the link in
+  // the test's directory, not the machine's device.
+  engine.Send("book save book.bin");
+  EXPECT_EQ(engine.WaitFor(PROMPT),
+            std::string("writing book.bin...\ncan't save the book to book.bin: No space left on "
+                        "device\n") +
+                PROMPT);
   engine.Send("fen");
   EXPECT_EQ(engine.WaitFor(PROMPT),
             std::string("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n") + PROMPT);

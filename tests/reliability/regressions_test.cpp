@@ -58,9 +58,9 @@ TEST(Regressions, KingSquaresWithASecondKingSurviveMakeAndUnmake) {
   }
 }
 
-// Saving onto a device, directly or through a link, writes into it and reports a failed
-// write; the device (and the link) stay what they were. Saving through a link to a file
-// replaces the file and keeps the link.
+// Saving onto a device (here through a link, so that a regression would replace the link and
+// not the device) writes into it and reports the failed write; the link stays. Saving through
+// a link to a file replaces the file and keeps the link.
 TEST(Regressions, BookSavesOntoDevicesAndLinks) {
   struct stat st;
   if (stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/full";
@@ -69,14 +69,10 @@ TEST(Regressions, BookSavesOntoDevicesAndLinks) {
   book.Clean();
   const std::string link = dir.Path("book.bin");
   ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
-  for (const std::string& path : {std::string("/dev/full"), link}) {
-    CaptureStdout();
-    EXPECT_FALSE(book.Save(path.c_str())) << path;
-    EXPECT_EQ(GetCapturedStdout(), "writing " + path + "...\ncan't save the book to " + path +
-                                       ": No space left on device\n");
-    ASSERT_EQ(stat("/dev/full", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode));
-  }
+  CaptureStdout();
+  EXPECT_FALSE(book.Save(link.c_str()));
+  EXPECT_EQ(GetCapturedStdout(), "writing " + link + "...\ncan't save the book to " + link +
+                                     ": No space left on device\n");
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"book.bin"});
 
