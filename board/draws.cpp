@@ -24,18 +24,18 @@ int Position::GetRepetitions() const {
   return count;
 }
 
-bool Position::GameOver(char* result) const {
+bool Position::HasLegalMove() const {
   Position pos = *this;
   MoveList list;
   list.GenAllMoves(pos);
-  int legal = 0;
-  for (int i = 0; i < list.Size() && legal == 0; ++i) {
-    if (pos.MakeMove(list[i].m_mv)) {
-      ++legal;
-      pos.UnmakeMove();
-    }
+  for (int i = 0; i < list.Size(); ++i) {
+    if (pos.MakeMove(list[i].m_mv)) return true;
   }
-  if (legal == 0) {
+  return false;
+}
+
+bool Position::GameOver(char* result) const {
+  if (!HasLegalMove()) {
     if (InCheck())
       strcpy(result, m_side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
     else

@@ -70,6 +70,7 @@ class Position {
 
   bool IsDraw() const;
   int GetRepetitions() const;
+  bool HasLegalMove() const;
   bool GameOver(char* result) const;  // result buffer of at least 27 characters
 
   // Recomputes every redundant field from the board and compares: the debug check.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/numbers.h"
+#include "base/numbers.h"
 
 Config g_config;
 

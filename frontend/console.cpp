@@ -10,7 +10,7 @@
 #include "eval/evaluate.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
-#include "frontend/numbers.h"
+#include "base/numbers.h"
 #include "frontend/words.h"
 #include "search/search.h"
 

@@ -12,7 +12,7 @@
 #include "eval/evaluate.h"
 #include "frontend/commands.h"
 #include "frontend/config.h"
-#include "frontend/numbers.h"
+#include "base/numbers.h"
 #include "frontend/strength.h"
 #include "search/search.h"
 

@@ -2,7 +2,7 @@
 #include "frontend/strength.h"
 
 #include "frontend/config.h"
-#include "frontend/numbers.h"
+#include "base/numbers.h"
 #include "search/search.h"
 
 const int NO_KNPS = 9999;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frontend/numbers.h"
+#include "base/numbers.h"
 #include "search/search.h"
 
 TimeLimits ComputeTimeLimits(long long restMs, int inc) {

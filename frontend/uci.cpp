@@ -8,7 +8,7 @@
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
-#include "frontend/numbers.h"
+#include "base/numbers.h"
 #include "frontend/strength.h"
 #include "frontend/timecontrol.h"
 #include "frontend/words.h"

@@ -14,7 +14,7 @@
 #include "board/notation.h"
 #include "book/book.h"
 #include "frontend/commands.h"
-#include "frontend/numbers.h"
+#include "base/numbers.h"
 #include "frontend/timecontrol.h"
 #include "frontend/words.h"
 #include "fuzz/fuzz_common.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/io.h"
+#include "base/numbers.h"
 #include "search/search.h"
 
 void Search::SetLimits(int restTime, int depthLimit, U64 nodesLimit, int hardLimit, int softLimit) {
@@ -50,5 +51,5 @@ long long Search::KNPSPause(long long elapsed) const {
 void Search::AdjustKNPS() {
   if (!m_limitStrength) return;
   const long long d = KNPSPause(Elapsed());
-  if (d > 0) SleepMilliseconds(d > INT_MAX ? INT_MAX : int(d));
+  if (d > 0) SleepMilliseconds(ClampToInt(d));
 }

@@ -1,8 +1,7 @@
 // The progress report after an iteration: UCI "info" lines for the best root moves and a
 // summary, or one thinking line in standard notation; the strength pause before printing.
-#include <climits>
-
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/notation.h"
 #include "search/search.h"
 
@@ -34,7 +33,7 @@ void Search::PrintPV(int iter, int score, const char* sign) {
   // Strength limiting: wait until the node rate is kept.
   if (m_limitStrength) {
     const long long d = ReportPause(Elapsed());
-    if (d > 0) SleepMilliseconds(d > INT_MAX ? INT_MAX : int(d));
+    if (d > 0) SleepMilliseconds(ClampToInt(d));
   }
 
   char text[16];

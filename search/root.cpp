@@ -1,30 +1,11 @@
 // Thinking on a move: the root search of one iteration and the iterative deepening around it,
 // with the book, the game-end test, the aspiration windows and the announcement of the move.
-#include <climits>
-
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/notation.h"
 #include "book/book.h"
 #include "eval/weights.h"
 #include "search/search.h"
-
-namespace {
-
-// True when the side to move has a legal move (the position is left as it was).
-bool HasLegalMove(Position& pos, MoveList& list) {
-  list.GenAllMoves(pos);
-  for (int i = 0; i < list.Size(); ++i) {
-    if (pos.MakeMove(list[i].m_mv)) {
-      pos.UnmakeMove();
-      return true;
-    }
-  }
-  return false;
-}
-
-int ClampToInt(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
-
-}  // namespace
 
 int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
   // In check? Empty the root line and count the root.
@@ -144,7 +125,7 @@ void Search::StartThinking(Position& pos) {
       if (!quiet) Out("%s", text);
       return;
     }
-    if (!HasLegalMove(pos, m_lists[0])) {
+    if (!pos.HasLegalMove()) {
       if (!quiet) {
         Out("%s", text);
         if (m_infinite) WaitForStop();

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "frontend/numbers.h"
+#include "base/numbers.h"
 
 namespace {
 

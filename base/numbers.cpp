@@ -1,5 +1,5 @@
-// Saturating number reading for the front end: command words and configuration values.
-#include "frontend/numbers.h"
+// Saturating number reading for command words and configuration values, and int clamping.
+#include "base/numbers.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-// Reading numbers from command and configuration words: leading decimal numbers as atoi,
-// atol and atof read them, but saturating at the type's range instead of overflowing.
+// Reading numbers from command and configuration words (leading decimal numbers as atoi,
+// atol and atof read them, saturating at the range instead of overflowing) and int clamping.
 #pragma once
 
 // Clamps a 64-bit value into the int range.
