@@ -140,11 +140,16 @@ void MoveList::GenCheckEvasions(const Position& pos) {
   AddPawnMoves(*this, pos, side, targets, targets, true);
   AddEnPassant(*this, pos, side);
   AddOfficerMoves(*this, pos, side, targets);
+  // The king in check steps to squares not attacked now. A FEN may give the side a second
+  // king; only the named one can be in check, so the others answer it like any other piece,
+  // by capturing a checker or stepping between.
   for (U64 kings = pos.Bits(KW | side); kings;) {
     const int from = PopLSB(kings);
-    for (U64 dest = BB_KING_ATTACKS[from] & ~pos.BitsAll(side); dest;) {
+    const bool named = from == king;
+    for (U64 dest = BB_KING_ATTACKS[from] & (named ? ~pos.BitsAll(side) : targets); dest;) {
       const int to = PopLSB(dest);
-      if (!pos.IsAttacked(uint8(to), uint8(enemy))) Add(Move(from, to, KW | side, pos.PieceAt(to)));
+      if (!named || !pos.IsAttacked(uint8(to), uint8(enemy)))
+        Add(Move(from, to, KW | side, pos.PieceAt(to)));
     }
   }
 }

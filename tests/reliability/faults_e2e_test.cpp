@@ -249,6 +249,27 @@ TEST(FaultsE2E, HugeLimitsSearchUntilStopped) {
   EXPECT_EQ(engine.Wait(), 0);
 }
 
+// Two kings of the side to move, the one that counts in check: the other king takes the
+// checking pawn, under UCI on a clock and under xboard.
+TEST(FaultsE2E, TwoKingsOfTheSideToMoveGetAMove) {
+  const std::string fen = "3kk3/3P4/4K3/8/8/8/8/5R2 b - - 0 1";
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.WaitFor(PROMPT);
+  engine.Send("uci");
+  engine.WaitFor("uciok\n");
+  engine.Send("position fen " + fen);
+  engine.Send("go wtime 1000 btime 1000");
+  engine.WaitFor("\nbestmove d8d7\n", 5000);
+  engine.Send("xboard");
+  engine.Send("setboard " + fen);
+  engine.Send("st 1");
+  engine.Send("go");
+  engine.WaitFor("\nmove d8d7\n", 5000);
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait(), 0);
+}
+
 // Lines of 100000 characters arrive in pieces of at most 4095 characters, each handled as a
 // line; the engine reads on as before.
 TEST(FaultsE2E, HundredThousandCharacterLines) {

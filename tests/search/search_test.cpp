@@ -2,7 +2,10 @@
 // the time extension, multi-line root windows, game-end answers and determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
+#include <vector>
 
 #include "eval/evaluate.h"
 #include "tests/search/search_test_util.h"
@@ -14,6 +17,62 @@ using TreeTest = SearchTest;
 using ThinkingTest = SearchTest;
 
 const char* const FAIL_LOW_FEN = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
+
+// A FEN of the kind the reader accepts but no game reaches: any number of kings per side
+// (none, one or several), pawns on the first and last rows, the side not to move in check,
+// castling rights without king or rook, any en-passant square, and stray characters.
+std::string OddFen(std::mt19937& rng) {
+  auto below = [&rng](int n) { return int(rng() % unsigned(n)); };
+  std::string board(64, '1');
+  auto place = [&](char piece) {
+    for (int tries = 0; tries < 64; ++tries) {
+      const int sq = below(64);
+      if (board[sq] != '1') continue;
+      board[sq] = piece;
+      return;
+    }
+  };
+  const int kingCounts[] = {0, 1, 1, 1, 2, 2, 2, 3};
+  for (char king : {'K', 'k'})
+    for (int n = kingCounts[below(8)]; n > 0; --n) place(king);
+  for (int n = below(16); n > 0; --n) place("PNBRQpnbrq"[below(10)]);
+  std::string fen;
+  for (int row = 0; row < 8; ++row) {
+    fen += board.substr(row * 8, 8);
+    if (row < 7) fen += '/';
+  }
+  // Now and then a stray character, an overfull row or a row cut short.
+  if (below(4) == 0) fen.insert(size_t(below(int(fen.size()))), 1, "x9/Kp0"[below(6)]);
+  fen += below(2) ? " w " : " b ";
+  const char* rights[] = {"-", "KQkq", "Kq", "Q"};
+  fen += rights[below(4)];
+  if (below(3) == 0) {
+    fen += " -";
+  } else {
+    fen += ' ';
+    fen += char('a' + below(8));
+    fen += char('1' + below(8));
+  }
+  return fen + " " + std::to_string(below(120)) + " " + std::to_string(1 + below(90));
+}
+
+// The legal moves of pos from one of its generators, as texts in generation order.
+std::vector<std::string> LegalMoves(Position pos, bool evasions) {
+  MoveList list;
+  if (evasions)
+    list.GenCheckEvasions(pos);
+  else
+    list.GenAllMoves(pos);
+  std::vector<std::string> moves;
+  char text[8];
+  for (int i = 0; i < list.Size(); ++i) {
+    if (!pos.MakeMove(list[i].m_mv)) continue;
+    pos.UnmakeMove();
+    moves.push_back(MoveToStrLong(list[i].m_mv, text));
+  }
+  std::sort(moves.begin(), moves.end());
+  return moves;
+}
 
 // Thinks on pos and returns the standard output.
 std::string Think(Position& pos) {
@@ -170,6 +229,44 @@ TEST_F(ThinkingTest, GameOverAnswers) {
       EXPECT_EQ(pos.Ply(), Pos(c.fen).Ply() + 1);
     }
   }
+}
+
+// Whatever a FEN holds, thinking ends with a legal move, or with no move when the game is
+// over. In check the evasion generator finds exactly the legal moves the full generator
+// finds, so the game-end test and the search agree; a second king of the side in check
+// answers it like any other piece.
+TEST_F(ThinkingTest, EveryPositionTheFenReaderAcceptsGetsAMoveOrAResult) {
+  // Two Black kings, the one on e8 in check: only the other king can take the pawn.
+  Position twoKings = Pos("3kk3/3P4/4K3/8/8/8/8/5R2 b - - 0 1");
+  EXPECT_EQ(LegalMoves(twoKings, true), std::vector<std::string>{"d8d7"});
+  std::mt19937 rng(12);
+  int inCheck = 0, over = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string fen = OddFen(rng);
+    Position pos;
+    if (!pos.SetFEN(fen.c_str())) continue;
+    const std::vector<std::string> legal = LegalMoves(pos, false);
+    if (pos.InCheck()) {
+      ++inCheck;
+      EXPECT_EQ(LegalMoves(pos, true), legal) << fen;
+    }
+    char result[64];
+    const bool gameOver = pos.GameOver(result);
+    over += gameOver;
+    g_search.SetLimits(0, 0, 2000, 0, 0);
+    const Position root = pos;
+    g_search.StartThinking(pos);
+    if (gameOver) {
+      EXPECT_EQ(pos.Ply(), root.Ply()) << fen;
+      continue;
+    }
+    ASSERT_EQ(pos.Ply(), root.Ply() + 1) << fen;
+    EXPECT_NE(std::find(legal.begin(), legal.end(), Long(pos.Undos().back().m_mv)), legal.end())
+        << fen;
+  }
+  // The sample holds enough of both kinds.
+  EXPECT_GT(inCheck, 300);
+  EXPECT_GT(over, 100);
 }
 
 TEST_F(ThinkingTest, NodeLimitOfOneStopsRightAfterDepthOne) {
