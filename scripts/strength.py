@@ -1,0 +1,587 @@
+#!/usr/bin/env python3
+"""Measures Tavik's playing strength: a gauntlet against engines from Debian's packages and a
+calibration of the strength settings (UCI_Elo, LimitKNPS) against Stockfish's UCI_Elo scale.
+
+  scripts/strength.py play   --engine build/tavik [--tc 10+0.1] [--games 200] [--cal-games 100]
+  scripts/strength.py report [--readme README.md] [--png docs/strength.png]
+
+"play" runs the engine-vs-engine match runner (node MATCH/match.js) once per chunk of games and
+keeps each run's JSON and PGN under --results; it tops every pairing up to the requested number
+of games, so running it again with larger counts continues where it stopped. Comma lists give
+stages: "--games 100,200 --cal-games 50,100" first brings every pairing to the first counts,
+then to the second. "report" totals the runs and writes the tables (Markdown), the picture
+(PNG) and a small summary file from which "report --summary FILE" redraws both without the runs.
+
+Needs: Python 3.9+ (standard library only), Node.js for the match runner, the opponents
+(apt-get install fairymax sjeng phalanx gnuchess toga2 glaurung stockfish) and, for the picture
+only, gnuplot with the pngcairo terminal (apt-get install gnuplot-nox); without gnuplot the
+tables are still written and the picture is skipped with a message.
+"""
+
+import argparse
+import datetime
+import json
+import math
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEFAULT_RUNNER = os.path.normpath(os.path.join(REPO, "..", "shared", "tools", "match"))
+OPENINGS = "openings/balanced300.epd"
+Z95 = 1.959963985
+
+# Stockfish 15.1 accepts UCI_Elo from 1350 to 2850. At its lowest setting it picks its move
+# from the depth-1 results of a four-line search, so a time or node handicap does not weaken it
+# further: settings expected below 1350 play Stockfish at 1350 and are measured from the score
+# (the logistic model holds for any score strictly between 0 and 1; the margin widens towards
+# the ends).
+SF_ELO_MIN, SF_ELO_MAX = 1350, 2850
+
+# The gauntlet: key -> (table label, opponent engine keys, Tavik's protocol). Every UCI engine
+# gets a 32 MB hash; Glaurung would start seven threads without Threads=1.
+SF_LIMITED = ["cmd=stockfish", "proto=uci", "option.Hash=32", "option.UCI_LimitStrength=true"]
+GAUNTLET = {
+    "fairymax": ("Fairy-Max 5.0b", ["cmd=fairymax", "proto=xboard"], "uci"),
+    "sjeng": ("Sjeng 11.2", ["cmd=sjeng", "proto=xboard"], "uci"),
+    "phalanx": ("Phalanx XXV", ["cmd=phalanx", "proto=xboard"], "uci"),
+    "gnuchess": ("GNU Chess 6.2.7", ["cmd=gnuchess", "proto=xboard"], "uci"),
+    "toga2": ("Toga II 3.0", ["cmd=toga2", "proto=uci", "option.Hash=32"], "uci"),
+    "glaurung": (
+        "Glaurung 2.2 (Threads 1)",
+        ["cmd=glaurung", "proto=uci", "option.Hash=32", "option.Threads=1"],
+        "uci",
+    ),
+    "sf2000": ("Stockfish 15.1 (UCI_Elo 2000)", SF_LIMITED + ["option.UCI_Elo=2000"], "uci"),
+    "sf2400": ("Stockfish 15.1 (UCI_Elo 2400)", SF_LIMITED + ["option.UCI_Elo=2400"], "uci"),
+    "phalanx-xboard": ("Phalanx XXV", ["cmd=phalanx", "proto=xboard"], "xboard"),
+}
+
+# The calibration: key -> (label, Tavik's options, nominal Elo). A LimitKNPS setting's nominal
+# Elo is the UCI_Elo of the same node rate: 200000 * 10^((Elo - 2100) / 400) nodes per second.
+def knps_elo(knps):
+    return 2100 + 400 * math.log10(knps * 1000 / 200000)
+
+
+CALIBRATION = {}
+for _elo in range(1200, 2401, 200):
+    CALIBRATION[f"elo{_elo}"] = (
+        f"UCI_Elo {_elo}",
+        ["option.UCI_LimitStrength=true", f"option.UCI_Elo={_elo}"],
+        _elo,
+    )
+for _knps in (10, 50, 200, 1000):
+    CALIBRATION[f"knps{_knps}"] = (f"LimitKNPS {_knps}", [f"option.LimitKNPS={_knps}"], knps_elo(_knps))
+
+
+# ---------------------------------------------------------------------------------------------
+# Statistics (logistic model; trinomial variance of the per-game score, as the runner does)
+
+def expected(diff):
+    return 1 / (1 + 10 ** (-diff / 400))
+
+
+def elo_from_score(score):
+    if score <= 0:
+        return -math.inf
+    if score >= 1:
+        return math.inf
+    return -400 * math.log10(1 / score - 1)
+
+
+def wdl_stats(w, d, l):
+    """Score, Elo difference and 95 % margin of one W/D/L (None when no games)."""
+    n = w + d + l
+    if n == 0:
+        return None
+    s = (w + d / 2) / n
+    var = (w * (1 - s) ** 2 + d * (0.5 - s) ** 2 + l * s ** 2) / n
+    sd = math.sqrt(var / n)
+    hi, lo = elo_from_score(s + Z95 * sd), elo_from_score(s - Z95 * sd)
+    margin = (hi - lo) / 2 if math.isfinite(hi) and math.isfinite(lo) else math.inf
+    return s, elo_from_score(s), margin
+
+
+def rating_against(groups):
+    """Rating and 95 % margin from W/D/L against anchors of known rating.
+
+    groups: {anchor: [w, d, l]}. The rating R solves "total score = sum of expected scores";
+    the margin maps the score's 95 % interval through the same equation. With one anchor this
+    is the anchor plus the runner's Elo difference and margin."""
+    n = sum(sum(g) for g in groups.values())
+    if n == 0:
+        return None
+    points = sum(w + d / 2 for w, d, l in groups.values())
+    var = 0.0
+    for w, d, l in groups.values():
+        m = w + d + l
+        if m:
+            s = (w + d / 2) / m
+            var += w * (1 - s) ** 2 + d * (0.5 - s) ** 2 + l * s ** 2
+    sd = math.sqrt(var) / n
+
+    def solve(score):
+        if score <= 0:
+            return -math.inf
+        if score >= 1:
+            return math.inf
+        lo, hi = -2000.0, 6000.0
+        for _ in range(100):
+            mid = (lo + hi) / 2
+            got = sum(sum(g) * expected(mid - a) for a, g in groups.items()) / n
+            lo, hi = (mid, hi) if got < score else (lo, mid)
+        return (lo + hi) / 2
+
+    score = points / n
+    hi, lo = solve(score + Z95 * sd), solve(score - Z95 * sd)
+    margin = (hi - lo) / 2 if math.isfinite(hi) and math.isfinite(lo) else math.inf
+    return solve(score), margin
+
+
+# ---------------------------------------------------------------------------------------------
+# Runs on disk: RESULTS/runs/<pairing>-<seq>.meta.json (written first), .json (the runner's
+# summary, written when the run ends), .pgn and .out (the runner's output).
+
+def load_runs(results):
+    runs = []
+    folder = os.path.join(results, "runs")
+    if not os.path.isdir(folder):
+        return runs
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".meta.json"):
+            continue
+        meta_path = os.path.join(folder, name)
+        with open(meta_path) as f:
+            meta = json.load(f)
+        out_path = meta_path[: -len(".meta.json")] + ".json"
+        if os.path.exists(out_path):
+            with open(out_path) as f:
+                meta["result"] = json.load(f)
+        runs.append(meta)
+    return runs
+
+
+def run_record(meta):
+    """The part of a finished run that the tables need (Tavik is always the first engine)."""
+    res = meta["result"]
+    tavik, opp = res["engines"][0], res["engines"][1]
+    return {
+        "pairing": meta["pairing"],
+        "anchor": meta.get("anchor"),
+        "tc": meta["tc"],
+        "start": meta["start"],
+        "w": tavik["wins"],
+        "d": tavik["draws"],
+        "l": tavik["losses"],
+        "faults": tavik["faults"],
+        "opponent_faults": opp["faults"],
+        "moves": tavik["moves"],
+        "nps": tavik["avgNps"] if isinstance(tavik["avgNps"], (int, float)) else 0,
+        "depth": tavik["avgDepth"] if isinstance(tavik["avgDepth"], (int, float)) else 0,
+        "engine": meta.get("engine", ""),
+        "note": meta.get("note", ""),
+    }
+
+
+def finished_records(results):
+    return [run_record(m) for m in load_runs(results) if "result" in m]
+
+
+def group_by_pairing(records):
+    table = {}
+    for r in records:
+        table.setdefault(r["pairing"], []).append(r)
+    return table
+
+
+def calibration_rating(records):
+    groups = {}
+    for r in records:
+        g = groups.setdefault(r["anchor"], [0, 0, 0])
+        g[0] += r["w"]
+        g[1] += r["d"]
+        g[2] += r["l"]
+    return rating_against(groups)
+
+
+def choose_anchor(key, records):
+    """Stockfish's UCI_Elo for the next calibration run: the rating measured so far, or the
+    setting's nominal Elo, to the nearest 50 within Stockfish's range."""
+    guess = CALIBRATION[key][2]
+    got = calibration_rating(records) if records else None
+    if got and math.isfinite(got[0]):
+        guess = got[0]
+    return int(min(max(round(guess / 50) * 50, SF_ELO_MIN), SF_ELO_MAX))
+
+
+# ---------------------------------------------------------------------------------------------
+# play
+
+class Player:
+    def __init__(self, args):
+        self.args = args
+        self.engine = os.path.abspath(args.engine)
+        self.runner = os.path.join(os.path.abspath(args.runner), "match.js")
+        self.openings = os.path.join(os.path.abspath(args.runner), OPENINGS)
+        self.results = os.path.abspath(args.results)
+        self.runs_dir = os.path.join(self.results, "runs")
+        os.makedirs(self.runs_dir, exist_ok=True)
+        self.lock = threading.Lock()
+        self.children = set()
+        self.stopping = False
+        self.book = args.book
+        if self.book is None:
+            near = os.path.join(os.path.dirname(os.path.dirname(self.engine)), "book.txt")
+            self.book = near if os.path.exists(near) else ""
+        self.workdir = tempfile.mkdtemp(prefix="tavik-strength-")
+        if self.book:
+            shutil.copy(self.book, os.path.join(self.workdir, "book.txt"))
+
+    def stop_time(self):
+        if not self.args.stop_at:
+            return None
+        now = datetime.datetime.now(datetime.timezone.utc)
+        hh, mm = (int(x) for x in self.args.stop_at.split(":"))
+        stop = now.replace(hour=hh, minute=mm, second=0, microsecond=0)
+        return stop
+
+    def plan(self):
+        """The list of runs to play, stage by stage, in the order they start."""
+        stages_g = [int(x) for x in str(self.args.games).split(",")]
+        stages_c = [int(x) for x in str(self.args.cal_games).split(",")]
+        stages = max(len(stages_g), len(stages_c))
+        stages_g += [stages_g[-1]] * (stages - len(stages_g))
+        stages_c += [stages_c[-1]] * (stages - len(stages_c))
+        only = set(self.args.only.split(",")) if self.args.only else None
+        games, nxt = {}, {}
+        for m in load_runs(self.results):
+            if m["tc"] != self.args.tc or "result" not in m:
+                continue
+            n = m["result"]["games"]
+            games[m["pairing"]] = games.get(m["pairing"], 0) + n
+            nxt[m["pairing"]] = max(nxt.get(m["pairing"], 1), m["start"] + (n + 1) // 2)
+        jobs = []
+        for target_g, target_c in zip(stages_g, stages_c):
+            for kind, keys, target in (("gauntlet", GAUNTLET, target_g), ("calibration", CALIBRATION, target_c)):
+                for key in keys:
+                    if only and key not in only:
+                        continue
+                    while games.get(key, 0) < target:
+                        n = min(self.args.chunk, target - games.get(key, 0))
+                        n += n % 2
+                        start = nxt.get(key, 1)
+                        jobs.append({"kind": kind, "pairing": key, "start": start, "games": n})
+                        games[key] = games.get(key, 0) + n
+                        nxt[key] = start + n // 2
+        return jobs
+
+    def command(self, job, concurrency, anchor, base):
+        tc = self.args.tc
+        if job["kind"] == "gauntlet":
+            label, opponent, proto = GAUNTLET[job["pairing"]]
+            tavik = [f"cmd={self.engine}", f"proto={proto}", "name=Tavik", f"dir={self.workdir}"]
+        else:
+            label, options, _ = CALIBRATION[job["pairing"]]
+            tavik = [f"cmd={self.engine}", "proto=uci", f"name=Tavik {label}", f"dir={self.workdir}"] + options
+            opponent = SF_LIMITED + [f"option.UCI_Elo={anchor}", f"name=Stockfish {anchor}"]
+        return (
+            ["node", self.runner, "-engine"] + tavik + ["-engine"] + opponent
+            + ["-each", f"tc={tc}", "-openings", f"file={self.openings}", "order=sequential",
+               f"start={job['start']}", "-games", str(job["games"]),
+               "-concurrency", str(concurrency), "-json", base + ".json", "-pgnout", base + ".pgn",
+               "-event", f"Tavik strength {job['pairing']}"]
+        )
+
+    def run_job(self, job, concurrency):
+        with self.lock:
+            if self.stopping:
+                return
+            stop = self.stop_time()
+            if stop and datetime.datetime.now(datetime.timezone.utc) >= stop:
+                print(f"strength: {self.args.stop_at} UTC passed; {job['pairing']} not started", flush=True)
+                return
+            anchor = None
+            if job["kind"] == "calibration":
+                recs = [r for r in finished_records(self.results)
+                        if r["pairing"] == job["pairing"] and r["tc"] == self.args.tc]
+                anchor = choose_anchor(job["pairing"], recs)
+            seq = 1
+            while os.path.exists(os.path.join(self.runs_dir, f"{job['pairing']}-{seq:03d}.meta.json")):
+                seq += 1
+            base = os.path.join(self.runs_dir, f"{job['pairing']}-{seq:03d}")
+            meta = dict(job, tc=self.args.tc, anchor=anchor, engine=self.engine, note=self.args.note,
+                        started=datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds"))
+            with open(base + ".meta.json", "w") as f:
+                json.dump(meta, f, indent=1)
+            cmd = self.command(job, concurrency, anchor, base)
+            with open(base + ".out", "w") as out:
+                proc = subprocess.Popen(cmd, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+            self.children.add(proc)
+        what = f"{job['pairing']} games {job['games']} from opening {job['start']}"
+        if anchor:
+            what += f" against Stockfish {anchor}"
+        print(f"strength: start {what} ({os.path.basename(base)})", flush=True)
+        rc = proc.wait()
+        with self.lock:
+            self.children.discard(proc)
+        if not os.path.exists(base + ".json"):
+            print(f"strength: {os.path.basename(base)} ended with status {rc} and no result; see {base}.out", flush=True)
+            return
+        r = run_record(dict(meta, result=json.load(open(base + ".json"))))
+        faults = sum(r["faults"].values())
+        print(f"strength: done  {os.path.basename(base)}: Tavik W {r['w']} D {r['d']} L {r['l']}, "
+              f"faults {faults}, opponent faults {sum(r['opponent_faults'].values())}", flush=True)
+
+    def play(self):
+        jobs = self.plan()
+        total = sum(j["games"] for j in jobs)
+        print(f"strength: {len(jobs)} runs, {total} games, tc {self.args.tc}, "
+              f"concurrency {self.args.concurrency} in {self.args.jobs} runs at a time", flush=True)
+        share = [self.args.concurrency // self.args.jobs + (1 if i < self.args.concurrency % self.args.jobs else 0)
+                 for i in range(self.args.jobs)]
+        queue = list(jobs)
+
+        def worker(i):
+            while True:
+                with self.lock:
+                    if not queue or self.stopping:
+                        return
+                    job = queue.pop(0)
+                self.run_job(job, max(1, share[i]))
+
+        def on_signal(signum, frame):
+            with self.lock:
+                self.stopping = True
+                for p in self.children:
+                    os.killpg(p.pid, signal.SIGTERM)
+
+        signal.signal(signal.SIGINT, on_signal)
+        signal.signal(signal.SIGTERM, on_signal)
+        threads = [threading.Thread(target=worker, args=(i,)) for i in range(self.args.jobs)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------------------------
+# report
+
+FAULTS = [("illegal", "illegal moves"), ("crash", "crashes"), ("stall", "stalls"),
+          ("time", "time losses"), ("claim", "false claims"), ("rejected", "rejected legal moves")]
+
+
+def summarize(records):
+    """The small summary the tables and the picture are drawn from."""
+    by = group_by_pairing(records)
+    out = {"gauntlet": [], "calibration": [], "faults": {}, "opponent_faults": {}, "games": 0,
+           "tc": sorted({r["tc"] for r in records}), "notes": sorted({r["note"] for r in records if r["note"]})}
+    for key, (label, _, proto) in GAUNTLET.items():
+        rs = by.get(key, [])
+        if rs:
+            out["gauntlet"].append({"key": key, "opponent": label, "protocol": proto,
+                                    "w": sum(r["w"] for r in rs), "d": sum(r["d"] for r in rs),
+                                    "l": sum(r["l"] for r in rs)})
+    for key, (label, _, nominal) in CALIBRATION.items():
+        rs = by.get(key, [])
+        if not rs:
+            continue
+        anchors = {}
+        for r in rs:
+            a = anchors.setdefault(str(r["anchor"]), [0, 0, 0])
+            a[0] += r["w"]
+            a[1] += r["d"]
+            a[2] += r["l"]
+        moves = sum(r["moves"] for r in rs)
+        nps = sum(r["nps"] * r["moves"] for r in rs) / moves if moves else 0
+        depth = sum(r["depth"] * r["moves"] for r in rs) / moves if moves else 0
+        out["calibration"].append({"key": key, "setting": label, "nominal": nominal,
+                                   "anchors": anchors, "nps": nps, "depth": depth})
+    for r in records:
+        out["games"] += r["w"] + r["d"] + r["l"]
+        for k, v in r["faults"].items():
+            out["faults"][k] = out["faults"].get(k, 0) + v
+        for k, v in r["opponent_faults"].items():
+            out["opponent_faults"][k] = out["opponent_faults"].get(k, 0) + v
+    return out
+
+
+def fmt_elo(x):
+    if not math.isfinite(x):
+        return "∞" if x > 0 else "−∞"
+    return "0" if round(x) == 0 else f"{x:+.0f}"
+
+
+def fmt_margin(x):
+    return "∞" if not math.isfinite(x) else f"{x:.0f}"
+
+
+def calibration_rows(summary):
+    rows = []
+    for c in summary["calibration"]:
+        groups = {int(a): g for a, g in c["anchors"].items()}
+        got = rating_against(groups)
+        games = sum(sum(g) for g in groups.values())
+        rows.append(dict(c, games=games, rating=got[0], margin=got[1],
+                         wdl=[sum(g[i] for g in groups.values()) for i in range(3)]))
+    return rows
+
+
+def markdown(summary):
+    lines = []
+    tcs = ", ".join(summary["tc"])
+    lines.append(f"Time control {tcs}; openings from the runner's 300 balanced positions, each played "
+                 f"with both colours; {summary['games']} games in all.")
+    if summary["notes"]:
+        lines.append("Engine: " + "; ".join(summary["notes"]) + ".")
+    lines.append("")
+    lines.append("| Tavik protocol | opponent | games | Tavik W / D / L | score | Elo difference (95 %) |")
+    lines.append("|---|---|---|---|---|---|")
+    for g in summary["gauntlet"]:
+        s, elo, margin = wdl_stats(g["w"], g["d"], g["l"])
+        proto = "UCI" if g["protocol"] == "uci" else "xboard"
+        lines.append(f"| {proto} | {g['opponent']} | {g['w'] + g['d'] + g['l']} | {g['w']} / {g['d']} / {g['l']} "
+                     f"| {100 * s:.1f} % | {fmt_elo(elo)} ± {fmt_margin(margin)} |")
+    lines.append("")
+    lines.append("| setting | nominal Elo | node rate (kN/s) | depth | Stockfish UCI_Elo | games | Tavik W / D / L "
+                 "| measured rating (95 %) |")
+    lines.append("|---|---|---|---|---|---|---|---|")
+    for c in calibration_rows(summary):
+        anchors = ", ".join(sorted(c["anchors"], key=int))
+        rating = "∞" if c["rating"] == math.inf else "−∞" if c["rating"] == -math.inf else f"{c['rating']:.0f}"
+        lines.append(f"| {c['setting']} | {c['nominal']:.0f} | {c['nps'] / 1000:.1f} | {c['depth']:.1f} | {anchors} "
+                     f"| {c['games']} | {c['wdl'][0]} / {c['wdl'][1]} / {c['wdl'][2]} "
+                     f"| {rating} ± {fmt_margin(c['margin'])} |")
+    lines.append("")
+    faults = summary["faults"]
+    lines.append("Faults by Tavik over all games: " + ", ".join(
+        f"{faults.get(k, 0)} {name}" for k, name in FAULTS) + ".")
+    opp = summary["opponent_faults"]
+    lines.append("Faults by the opponents: " + ", ".join(f"{opp.get(k, 0)} {name}" for k, name in FAULTS) + ".")
+    return "\n".join(lines) + "\n"
+
+
+def picture(summary, png):
+    gnuplot = shutil.which("gnuplot")
+    if not gnuplot:
+        print("strength: gnuplot not found (apt-get install gnuplot-nox); picture skipped", file=sys.stderr)
+        return False
+    rows = [c for c in calibration_rows(summary) if math.isfinite(c["rating"])]
+    data = {"elo": [], "knps": [], "open": []}
+    for c in rows:
+        kind = "knps" if c["key"].startswith("knps") else "elo"
+        if not math.isfinite(c["margin"]):
+            kind = "open"
+        data[kind].append(f"{c['nominal']:.1f} {c['rating']:.1f} {c['margin'] if kind != 'open' else 0:.1f}")
+    with tempfile.TemporaryDirectory() as tmp:
+        files = {}
+        for k, v in data.items():
+            files[k] = os.path.join(tmp, k + ".dat")
+            with open(files[k], "w") as f:
+                f.write("\n".join(v) + "\n")
+        plots = ["x with lines lc rgb '#888888' dt 2 title 'measured = nominal'"]
+        if data["elo"]:
+            plots.append(f"'{files['elo']}' using 1:2:3 with yerrorbars pt 7 ps 1.2 lc rgb '#1f5fbf' "
+                         "title 'UCI\\_Elo setting'")
+        if data["knps"]:
+            plots.append(f"'{files['knps']}' using 1:2:3 with yerrorbars pt 5 ps 1.2 lc rgb '#c0392b' "
+                         "title 'LimitKNPS setting (at the UCI\\_Elo of the same node rate)'")
+        if data["open"]:
+            plots.append(f"'{files['open']}' using 1:2 with points pt 6 ps 1.4 lc rgb '#555555' "
+                         "title 'margin unbounded (a score of 0 or 100 % within it)'")
+        script = "\n".join([
+            f"set terminal pngcairo size 900,700 font 'Sans,11'",
+            f"set output '{os.path.abspath(png)}'",
+            "set title 'Tavik strength settings: rating measured against Stockfish 15.1 UCI\\_Elo (95 % margins)'",
+            "set xlabel 'nominal UCI\\_Elo'",
+            "set ylabel 'measured rating on Stockfish''s UCI\\_Elo scale'",
+            "set grid",
+            "set key top left",
+            "set xrange [1100:2500]",
+            "plot " + ", ".join(plots),
+        ])
+        subprocess.run([gnuplot], input=script, text=True, check=True)
+    return True
+
+
+BEGIN, END = "<!-- strength tables: begin -->", "<!-- strength tables: end -->"
+
+
+def report(args):
+    if args.summary_in:
+        with open(args.summary_in) as f:
+            summary = json.load(f)
+    else:
+        records = finished_records(os.path.abspath(args.results))
+        if args.tc:
+            records = [r for r in records if r["tc"] == args.tc]
+        elif len({r["tc"] for r in records}) > 1:
+            sys.exit("strength: the runs have several time controls; pick one with --tc")
+        summary = summarize(records)
+    if args.summary:
+        with open(args.summary, "w") as f:
+            json.dump(summary, f, indent=1)
+            f.write("\n")
+    text = markdown(summary)
+    if args.png and args.readme and picture(summary, args.png):
+        rel = os.path.relpath(os.path.abspath(args.png), os.path.dirname(os.path.abspath(args.readme)))
+        text += f"\n![Measured rating of each strength setting against its nominal UCI_Elo]({rel})\n"
+    elif args.png:
+        picture(summary, args.png)
+    if args.markdown:
+        with open(args.markdown, "w") as f:
+            f.write(text)
+    if args.readme:
+        with open(args.readme) as f:
+            readme = f.read()
+        if BEGIN not in readme or END not in readme:
+            sys.exit(f"strength: {args.readme} has no '{BEGIN}' ... '{END}' section")
+        head, rest = readme.split(BEGIN, 1)
+        _, tail = rest.split(END, 1)
+        with open(args.readme, "w") as f:
+            f.write(head + BEGIN + "\n" + text + END + tail)
+    if not (args.markdown or args.readme):
+        sys.stdout.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = parser.add_subparsers(dest="command", required=True)
+    p = sub.add_parser("play", help="play the gauntlet and the calibration")
+    p.add_argument("--engine", required=True, help="the Tavik binary")
+    p.add_argument("--tc", default="10+0.1", help="time control BASE+INC in seconds (10+0.1)")
+    p.add_argument("--games", default="200", help="games per gauntlet opponent; a comma list gives stages (200)")
+    p.add_argument("--cal-games", default="100", help="games per calibration point; a comma list gives stages (100)")
+    p.add_argument("--concurrency", type=int, default=10, help="games at once over all runs (10)")
+    p.add_argument("--jobs", type=int, default=2, help="runs at once; they share the concurrency (2)")
+    p.add_argument("--chunk", type=int, default=50, help="most games in one run (50)")
+    p.add_argument("--only", help="comma list of pairings: " + ",".join(list(GAUNTLET) + list(CALIBRATION)))
+    p.add_argument("--stop-at", help="HH:MM UTC after which no new run starts")
+    p.add_argument("--results", default="strength-results", help="folder for the runs (strength-results)")
+    p.add_argument("--runner", default=DEFAULT_RUNNER, help="folder of the match runner (../shared/tools/match)")
+    p.add_argument("--book", help="book file copied into Tavik's working folder (default: book.txt of the "
+                                   "repository holding the binary; '' for none)")
+    p.add_argument("--note", default="", help="text stored with the runs, e.g. the engine's commit")
+    r = sub.add_parser("report", help="write the tables and the picture")
+    r.add_argument("--results", default="strength-results", help="folder of the runs (strength-results)")
+    r.add_argument("--tc", help="only the runs at this time control")
+    r.add_argument("--summary-in", help="draw from this summary file instead of the runs")
+    r.add_argument("--summary", help="write the summary file here")
+    r.add_argument("--markdown", help="write the tables here")
+    r.add_argument("--readme", help="replace the tables between the strength-table markers of this file")
+    r.add_argument("--png", help="write the picture here")
+    args = parser.parse_args()
+    if args.command == "play":
+        Player(args).play()
+    else:
+        report(args)
+
+
+if __name__ == "__main__":
+    main()
