@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
-#include "base/numbers.h"
 #include "frontend/words.h"
 #include "search/search.h"
 

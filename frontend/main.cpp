@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/bitboards.h"
 #include "board/position.h"
 #include "board/random.h"
@@ -12,7 +13,6 @@
 #include "eval/evaluate.h"
 #include "frontend/commands.h"
 #include "frontend/config.h"
-#include "base/numbers.h"
 #include "frontend/strength.h"
 #include "search/search.h"
 

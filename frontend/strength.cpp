@@ -1,8 +1,8 @@
 // Applying the strength settings of the configuration and of the UCI options to the search.
 #include "frontend/strength.h"
 
-#include "frontend/config.h"
 #include "base/numbers.h"
+#include "frontend/config.h"
 #include "search/search.h"
 
 const int NO_KNPS = 9999;

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
-#include "base/numbers.h"
 #include "frontend/strength.h"
 #include "frontend/timecontrol.h"
 #include "frontend/words.h"

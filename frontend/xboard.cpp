@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
-#include "base/numbers.h"
 #include "frontend/timecontrol.h"
 #include "frontend/words.h"
 #include "search/search.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/notation.h"
 #include "book/book.h"
 #include "frontend/commands.h"
-#include "base/numbers.h"
 #include "frontend/timecontrol.h"
 #include "frontend/words.h"
 #include "fuzz/fuzz_common.h"
