@@ -1,5 +1,7 @@
 // Making and unmaking moves and null moves, with every redundant field and both keys updated
 // incrementally; a move that leaves the mover's king attacked is taken back at once.
+#include <cassert>
+
 #include "board/position.h"
 
 // Castling rights kept by a move from or to each square.
@@ -67,6 +69,7 @@ bool Position::MakeMove(Move mv) {
   ++m_ply;
   m_side ^= 1;
   m_hash ^= s_Zobrist0;
+  assert(IsOk());
 
   if (IsAttacked(m_Kings[m], uint8(m ^ 1))) {
     UnmakeMove();
@@ -123,6 +126,7 @@ void Position::UnmakeMove() {
     if ((p & ~1) == KW && m_Kings[m] == to) m_Kings[m] = uint8(from);
   }
   m_hash = undo.m_hash;
+  assert(IsOk());
 }
 
 void Position::MakeNullMove() {
@@ -131,6 +135,7 @@ void Position::MakeNullMove() {
   m_side ^= 1;
   m_hash ^= s_Zobrist0;
   ++m_ply;
+  assert(IsOk());
 }
 
 void Position::UnmakeNullMove() {
@@ -143,4 +148,5 @@ void Position::UnmakeNullMove() {
   m_side ^= 1;
   m_hash ^= s_Zobrist0;
   --m_ply;
+  assert(IsOk());
 }

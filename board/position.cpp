@@ -2,6 +2,7 @@
 // consistency check that recomputes every redundant field from the board.
 #include "board/position.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,23 +16,7 @@ static const char PIECE_CHARS[] = "-?PpNnBbRrQqKk";
 
 Position g_pos;
 
-void Position::Clear() {
-  memset(m_bits, 0, sizeof(m_bits));
-  memset(m_bitsAll, 0, sizeof(m_bitsAll));
-  memset(m_board, 0, sizeof(m_board));
-  memset(m_count, 0, sizeof(m_count));
-  m_castlings = 0;
-  m_ep = NO_SQUARE;
-  m_fifty = 0;
-  m_hash = 0;
-  m_pawnHash = 0;
-  m_Kings[WHITE] = m_Kings[BLACK] = 0;
-  m_material[WHITE] = m_material[BLACK] = 0;
-  m_matIndex[WHITE] = m_matIndex[BLACK] = 0;
-  m_ply = 0;
-  m_side = WHITE;
-  m_undos.clear();
-}
+void Position::Clear() { *this = Position(); }
 
 void Position::RecountMaterial() {
   memset(m_count, 0, sizeof(m_count));
@@ -115,6 +100,7 @@ bool Position::SetFEN(const char* fen) {
   }
 
   RecountMaterial();
+  assert(IsOk());
   return true;
 }
 
@@ -189,6 +175,7 @@ void Position::Mirror() {
   uint8 c = old.m_castlings;
   // Bits 0/2, 1/3, 4/6 and 5/7 change places.
   m_castlings = uint8(((c & 0x33) << 2) | ((c & 0xCC) >> 2));
+  assert(IsOk());
 }
 
 bool Position::IsOk() const {
@@ -215,8 +202,10 @@ bool Position::IsOk() const {
   for (int c = WHITE; c <= BLACK; ++c) {
     if (all[c] != m_bitsAll[c] || material[c] != m_material[c] || matIndex[c] != m_matIndex[c])
       return false;
-    int king = c == WHITE ? KW : KB;
-    if (m_bits[king] && !(m_bits[king] & BB_SINGLE[m_Kings[c]])) return false;
+    const int king = c == WHITE ? KW : KB;
+    bool kingTaken = false;
+    for (const Undo& undo : m_undos) kingTaken |= undo.m_mv.Captured() == king;
+    if (m_bits[king] && !kingTaken && !(m_bits[king] & BB_SINGLE[m_Kings[c]])) return false;
   }
   return hash == m_hash && pawnHash == m_pawnHash && m_side <= BLACK && m_ep <= NO_SQUARE;
 }

@@ -52,7 +52,7 @@ class Position {
   static U64 s_Zobrist0;
   static void InitHashNumbers();
 
-  void Clear();
+  void Clear();  // the empty board, white to move, no history
   bool SetFEN(const char* fen);
   char* FEN(char* out) const;  // 100 characters are enough
   void Print() const;
@@ -73,7 +73,8 @@ class Position {
   bool HasLegalMove() const;
   bool GameOver(char* result) const;  // result buffer of at least 27 characters
 
-  // Recomputes every redundant field from the board and compares: the debug check.
+  // Recomputes every redundant field from the board and compares: the debug check, asserted
+  // after SetFEN, Mirror and every make and unmake in Debug builds.
   bool IsOk() const;
 
   U64 Bits(int piece) const { return m_bits[piece]; }
@@ -131,22 +132,25 @@ class Position {
 
   // Invariants after every public operation: m_bits[p] holds s exactly when m_board[s] = p;
   // m_bitsAll[c] is the union of colour c's piece sets; m_count, m_material and m_matIndex
-  // are the sums over the board; m_Kings[c] is colour c's king square (0 without a king);
+  // are the sums over the board; m_Kings[c] is colour c's king square (0 without a king; it
+  // names one king when a FEN gives a side two, and a captured king leaves it on the square
+  // where it was taken);
   // m_hash and m_pawnHash are the keys of the placement and side to move.
-  U64 m_bits[14];
-  U64 m_bitsAll[2];
-  uint8 m_board[64];
-  uint8 m_castlings;
-  int32 m_count[14];
-  uint8 m_ep;
-  int32 m_fifty;
-  U64 m_hash;
-  uint32 m_pawnHash;
-  uint8 m_Kings[2];
-  int32 m_material[2];
-  int32 m_matIndex[2];
-  int32 m_ply;
-  uint8 m_side;
+  // A default-constructed position is the empty board, white to move.
+  U64 m_bits[14] = {};
+  U64 m_bitsAll[2] = {};
+  uint8 m_board[64] = {};
+  uint8 m_castlings = 0;
+  int32 m_count[14] = {};
+  uint8 m_ep = NO_SQUARE;
+  int32 m_fifty = 0;
+  U64 m_hash = 0;
+  uint32 m_pawnHash = 0;
+  uint8 m_Kings[2] = {};
+  int32 m_material[2] = {};
+  int32 m_matIndex[2] = {};
+  int32 m_ply = 0;
+  uint8 m_side = WHITE;
   std::vector<Undo> m_undos;
 };
 

@@ -78,5 +78,5 @@ class MoveList {
 
  private:
   MoveEntry m_data[CAPACITY + 1];
-  int m_size;
+  int m_size = 0;
 };

@@ -182,6 +182,7 @@ TEST(MakeMove, OddFensStayConsistent) {
       "P3k3/8/8/8/8/8/8/p3K3 w - a1 0 1",         // pawns on the last ranks
       "8/8/8/8/8/8/8/8 w KQkq e6 0 1",            // no kings
       "kkkkkkkk/8/8/8/8/8/8/KKKKKKKK w - - 0 1",  // many kings
+      "k7/8/8/8/8/8/7R/4K2k w - - 0 1",           // the named king of two can be taken
       "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/qqqqqqqq/qqqqqqqq/K6k w - - 0 1",
   };
   for (const char* fen : fens) {
