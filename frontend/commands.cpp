@@ -9,6 +9,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "frontend/handlers.h"
+#include "frontend/limit_commands.h"
 #include "search/search.h"
 
 bool g_force = false;
@@ -27,7 +28,8 @@ static const CommandRow COMMANDS[] = {
     {"force", 5, OnForce},
     {"go", 2, OnGo},
     {"isready", 7, OnIsready},
-    {"limit", 2, OnLimit},
+    {"level", 2, RunLimitCommand},
+    {"limit", 2, RunLimitCommand},
     {"list", 2, OnList},
     {"load", 2, OnLoad},
     {"mirror", 2, OnMirror},
@@ -39,12 +41,12 @@ static const CommandRow COMMANDS[] = {
     {"protover", 8, OnProtover},
     {"quit", 1, OnQuit},
     {"remove", 6, OnRemove},
-    {"sd", 2, OnSD},
+    {"sd", 2, RunLimitCommand},
     {"setboard", 8, OnSetboard},
     {"setoption", 8, OnSetoption},
-    {"sn", 2, OnSN},
-    {"st", 2, OnST},
-    {"time", 2, OnTime},
+    {"sn", 2, RunLimitCommand},
+    {"st", 2, RunLimitCommand},
+    {"time", 2, RunLimitCommand},
     {"xboard", 6, OnXboard},
     {"uci", 3, OnUCI},
     {"undo", 1, OnUndo},

@@ -1,5 +1,5 @@
 // The clock allotment: hard and soft limits from the time left on the engine's clock and the
-// increment per move, and the fixed time per move.
+// increment per move.
 #pragma once
 
 struct TimeLimits {
@@ -12,9 +12,3 @@ struct TimeLimits {
 // would remain); the soft limit is half the hard one. Computed in 64 bits; negative or tiny
 // clocks still give limits of at least 1 ms, so a time never turns into "no limit".
 TimeLimits ComputeTimeLimits(long long restMs, int inc);
-
-// Sets the search's limits from the time left on the clock, with its stored increment.
-void SetTimeLimits(long long restMs);
-
-// Sets a fixed time per move of ms milliseconds (at least 1) as clock, hard and soft limit.
-void SetMoveTime(long long ms);

@@ -9,8 +9,8 @@
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
+#include "frontend/limit_commands.h"
 #include "frontend/strength.h"
-#include "frontend/timecontrol.h"
 #include "frontend/words.h"
 #include "search/search.h"
 
@@ -80,33 +80,7 @@ void OnPosition(const char* line) {
 }
 
 void OnGo(const char* line) {
-  const bool whiteToMove = g_pos.Side() == WHITE;
-  bool infinite = false;
-  Words words(line);
-  for (const char* word = words.Next(); word; word = words.Next()) {
-    if (strcmp(word, "infinite") == 0) {
-      g_search.SetLimits(0, 0, 0, 0, 0);
-      infinite = true;
-      break;
-    }
-    const bool nodes = strcmp(word, "nodes") == 0;
-    const bool moveTime = strcmp(word, "movetime") == 0;
-    const bool clock = strcmp(word, whiteToMove ? "wtime" : "btime") == 0;
-    const bool inc = strcmp(word, whiteToMove ? "winc" : "binc") == 0;
-    if (!nodes && !moveTime && !clock && !inc) continue;
-    const char* value = words.Next();
-    if (!value) break;
-    if (nodes) {
-      g_search.SetLimits(0, 0, static_cast<U64>(ReadLong(value)), 0, 0);
-    } else if (moveTime) {
-      SetMoveTime(ReadLong(value));
-    } else if (clock) {
-      SetTimeLimits(ReadInt(value));
-    } else {
-      g_search.m_inc = ReadInt(value);
-    }
-  }
+  RunLimitCommand(line);
   g_force = false;
-  g_search.m_infinite = infinite;
   g_search.StartThinking(g_pos);
 }

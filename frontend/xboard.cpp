@@ -1,21 +1,12 @@
 // The xboard protocol commands: mode switch, feature announcement, games and force mode,
-// ping, time controls, take-backs, setting a position and analysis.
+// ping, take-backs, setting a position and analysis (the time controls: limit_commands.cpp).
 #include <cstring>
 
 #include "base/io.h"
-#include "base/numbers.h"
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
-#include "frontend/timecontrol.h"
-#include "frontend/words.h"
 #include "search/search.h"
-
-// The word after the command, or null.
-static const char* Argument(Words& words) {
-  words.Next();
-  return words.Next();
-}
 
 void OnXboard(const char*) { g_protocol = PROTOCOL_XBOARD; }
 
@@ -36,37 +27,6 @@ void OnPing(const char* line) {
   snprintf(answer, sizeof(answer), "%s", line);
   if (answer[0] && answer[1]) answer[1] = 'o';
   Out("%s\n", answer);
-}
-
-void OnST(const char* line) {
-  Words words(line);
-  if (const char* seconds = Argument(words)) SetMoveTime(SecondsToMs(seconds));
-}
-
-void OnSD(const char* line) {
-  Words words(line);
-  if (const char* depth = Argument(words)) g_search.SetLimits(0, ReadInt(depth), 0, 0, 0);
-}
-
-void OnSN(const char* line) {
-  Words words(line);
-  if (const char* nodes = Argument(words)) {
-    g_search.SetLimits(0, 0, static_cast<U64>(ReadLong(nodes)), 0, 0);
-  }
-}
-
-void OnTime(const char* line) {
-  Words words(line);
-  if (const char* centis = Argument(words)) SetTimeLimits(10LL * ReadInt(centis));
-}
-
-void OnLimit(const char* line) {
-  Words words(line);
-  if (words.Skip(3)) {
-    if (const char* seconds = words.Next()) {
-      g_search.m_inc = ClampToInt(1000LL * ReadInt(seconds));
-    }
-  }
 }
 
 void OnUndo(const char*) { g_pos.UnmakeMove(); }

@@ -15,7 +15,7 @@
 #include "board/notation.h"
 #include "book/book.h"
 #include "frontend/commands.h"
-#include "frontend/timecontrol.h"
+#include "frontend/limit_commands.h"
 #include "frontend/words.h"
 #include "fuzz/fuzz_common.h"
 #include "search/search.h"
@@ -72,34 +72,15 @@ const char* SecondWord(Words& words) {
   return words.Next();
 }
 
-// Whether "go" ends by itself soon: no "infinite", and the limits it reads (as the command
-// reads them, the last one winning) are small. Without limit words the defaults apply.
+// Whether "go" ends by itself soon: no "infinite", and the limits the line sets, as the
+// command reads them, are small. Without limit words the defaults apply.
 bool GoIsBounded(const char* line) {
-  const bool white = g_pos.Side() == WHITE;
-  int inc = g_search.m_inc;
-  bool bounded = true;
-  Words words(line);
-  for (const char* word = words.Next(); word; word = words.Next()) {
-    if (strcmp(word, "infinite") == 0) return false;
-    const bool nodes = strcmp(word, "nodes") == 0;
-    const bool moveTime = strcmp(word, "movetime") == 0;
-    const bool clock = strcmp(word, white ? "wtime" : "btime") == 0;
-    const bool increment = strcmp(word, white ? "winc" : "binc") == 0;
-    if (!nodes && !moveTime && !clock && !increment) continue;
-    const char* value = words.Next();
-    if (!value) break;
-    if (nodes) {
-      const U64 n = static_cast<U64>(ReadLong(value));
-      bounded = n >= 1 && n <= MAX_NODES;
-    } else if (moveTime) {
-      bounded = ReadLong(value) <= MAX_MS;
-    } else if (clock) {
-      bounded = ComputeTimeLimits(ReadInt(value), inc).m_hard <= MAX_MS;
-    } else {
-      inc = ReadInt(value);
-    }
-  }
-  return bounded;
+  const LimitState next = ReadLimitCommand(g_limitState, line, g_pos.Side() == WHITE);
+  if (next.m_infinite) return false;
+  if (!next.m_limitsSet) return true;
+  const SearchLimits& l = next.m_limits;
+  return (l.m_nodes >= 1 && l.m_nodes <= MAX_NODES) || (l.m_hard >= 1 && l.m_hard <= MAX_MS) ||
+         (l.m_depth != 0 && l.m_depth <= DEFAULT_DEPTH);
 }
 
 // Whether "epdtest <file> <seconds> [reps]" gives each position a short time: the seconds
@@ -198,7 +179,7 @@ void ResetEngine() {
   g_protocol = PROTOCOL_CONSOLE;
   g_commandQueue.clear();
   g_book.Clean();
-  g_search.m_inc = 0;
+  g_limitState = LimitState();
   g_search.m_multiPV = 1;
   g_search.m_infinite = false;
   g_search.m_limitStrength = false;

@@ -130,7 +130,6 @@ class Search {
   U64 m_hashSize = 0;
   int32 m_histTry[14][64] = {};
   int32 m_histSuccess[14][64] = {};
-  int32 m_inc = 0;
   int32 m_iterDepth = 0;
   Move m_killers[MAX_PLY];
   bool m_limitStrength = false;

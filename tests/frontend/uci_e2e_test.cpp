@@ -96,12 +96,21 @@ TEST_F(UciE2E, SearchLimits) {
   m_engine.Send("go nodes 3000");
   WaitForBestmove();
 
-  // "depth" is not a limit word: the depth limit set by "sd" stays in force.
-  m_engine.Send("sd 1");
-  m_engine.Send("go depth 9");
-  search = WaitForBestmove();
-  EXPECT_NE(search.find("depth 1 "), std::string::npos) << search;
-  EXPECT_EQ(search.find("depth 2 "), std::string::npos) << search;
+  // "go depth" is a depth limit without a time limit, whatever came before: a clock, "sd",
+  // "go infinite".
+  for (const char* before : {"go wtime 10000 btime 10000", "sd 1", "go infinite"}) {
+    m_engine.Send("position startpos");
+    m_engine.Send(before);
+    if (std::string(before) == "go infinite") {
+      m_engine.WaitFor("info multipv 1 depth 1 ");
+      m_engine.Send("stop");
+    }
+    if (std::string(before) != "sd 1") WaitForBestmove();
+    m_engine.Send("go depth 4");
+    search = WaitForBestmove();
+    EXPECT_NE(search.find("info multipv 1 depth 4 "), std::string::npos) << before << search;
+    EXPECT_EQ(search.find("depth 5 "), std::string::npos) << before << search;
+  }
 
   // Clocks with nothing or less than nothing left still give a move at once.
   for (const char* go : {"go wtime -1 btime -1", "go wtime 0 btime 0", "go wtime 15 winc 0",

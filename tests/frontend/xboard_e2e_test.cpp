@@ -26,6 +26,10 @@ class XboardE2E : public ::testing::Test {
   // Waits for the engine's move and returns it.
   std::string WaitForMove() {
     m_engine.WaitFor("\nmove ");
+    return WaitForMoveText();
+  }
+  // The move after "move " has been read.
+  std::string WaitForMoveText() {
     std::string move = m_engine.WaitFor("\n\n");
     EXPECT_TRUE(tavik_test::IsCoordinateMove(move, "\n\n")) << move;
     return move.substr(0, move.size() - 2);
@@ -125,6 +129,57 @@ TEST_F(XboardE2E, TimeControlsAndMoveNow) {
             .count();
     EXPECT_LT(ms, 3000) << clock;
   }
+}
+
+// The deepest iteration among the thinking lines of text (lines that start with a space and
+// a number).
+int DeepestLine(const std::string& text) {
+  int deepest = 0;
+  size_t at = 0;
+  while ((at = text.find("\n ", at)) != std::string::npos) {
+    ++at;
+    const int depth = atoi(text.c_str() + at);
+    if (depth > deepest) deepest = depth;
+  }
+  return deepest;
+}
+
+// xboard sends "st" or "sd" once and "time" before every move, and the increment with "level".
+TEST_F(XboardE2E, FixedTimeAndDepthStayAcrossTheClockAndLevelGivesTheIncrement) {
+  m_engine.Send("new");
+  m_engine.Send("sd 3");
+  m_engine.Send("time 100000");
+  m_engine.Send("otim 100000");
+  m_engine.Send("go");
+  std::string search = m_engine.WaitFor("\nmove ");
+  WaitForMoveText();
+  EXPECT_EQ(DeepestLine(search), 3) << search;
+
+  // A fixed time per move: about 0.3 s, not the clock's share of 1000 s.
+  m_engine.Send("st 0.3");
+  m_engine.Send("time 100000");
+  m_engine.Send("otim 100000");
+  auto t0 = std::chrono::steady_clock::now();
+  m_engine.Send("go");
+  m_engine.WaitFor("\nmove ", 10000);
+  WaitForMoveText();
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+          .count();
+  EXPECT_LT(ms, 10000);
+
+  // "level" returns to the clock and its increment counts: 12 s left and 5 s a move give a
+  // soft limit of 2.8 s; without the increment the hard limit would be 0.6 s.
+  m_engine.Send("level 0 1 5");
+  m_engine.Send("time 1200");
+  m_engine.Send("otim 1200");
+  t0 = std::chrono::steady_clock::now();
+  m_engine.Send("go");
+  m_engine.WaitFor("\nmove ");
+  WaitForMoveText();
+  ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+           .count();
+  EXPECT_GE(ms, 1500);
 }
 
 TEST_F(XboardE2E, AnalysisFollowsMovesAndTakeBacks) {

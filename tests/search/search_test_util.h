@@ -95,7 +95,6 @@ class SearchTest : public ::testing::Test {
     m_npsLimit = s.m_npsLimit;
     m_benchMode = s.m_benchMode;
     m_infinite = s.m_infinite;
-    m_inc = s.m_inc;
     m_limits[0] = s.m_restTime;
     m_limits[1] = s.m_depthLimit;
     m_limits[2] = s.m_hardLimit;
@@ -120,7 +119,6 @@ class SearchTest : public ::testing::Test {
     s.m_npsLimit = m_npsLimit;
     s.m_benchMode = m_benchMode;
     s.m_infinite = m_infinite;
-    s.m_inc = m_inc;
     s.SetLimits(m_limits[0], m_limits[1], m_nodesLimit, m_limits[2], m_limits[3]);
     s.m_stop = false;
     g_commandQueue.clear();
@@ -153,7 +151,6 @@ class SearchTest : public ::testing::Test {
   int32 m_npsLimit;
   bool m_benchMode;
   bool m_infinite;
-  int32 m_inc;
   int m_limits[4];
   U64 m_nodesLimit;
 };
