@@ -5,6 +5,7 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
@@ -47,13 +48,56 @@ void InitInput() {
   is_pipe = !isatty(0);
   if (is_pipe) signal(SIGINT, SIG_IGN);
   setbuf(stdout, nullptr);
-  setbuf(stdin, nullptr);
 }
+
+namespace {
+
+// Standard input is read in blocks into this one buffer, which both the poll and the line
+// reader use: a line that a block brought in is seen by the next poll. The bytes not yet
+// handed out are input_buf[input_begin, input_end); input_ended is set once a read has met
+// the end of input or failed, and stays set.
+char input_buf[65536];
+size_t input_begin = 0, input_end = 0;
+bool input_ended = false;
+
+// One read() of whatever is there (it blocks when nothing is); false at the end of input.
+bool FillInput() {
+  if (input_begin > 0) {
+    memmove(input_buf, input_buf + input_begin, input_end - input_begin);
+    input_end -= input_begin;
+    input_begin = 0;
+  }
+  for (;;) {
+    const ssize_t n = read(0, input_buf + input_end, sizeof(input_buf) - input_end);
+    if (n > 0) {
+      input_end += size_t(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    input_ended = true;
+    return false;
+  }
+}
+
+// Length of the next line the reader hands out, newline included, when the buffer holds it
+// whole: up to the newline, at most max bytes, or what is left at the end of input; else 0.
+size_t BufferedLine(size_t max) {
+  const size_t have = input_end - input_begin;
+  const size_t look = have < max ? have : max;
+  const void* newline = memchr(input_buf + input_begin, '\n', look);
+  if (newline) return size_t(static_cast<const char*>(newline) - (input_buf + input_begin)) + 1;
+  if (have >= max || (input_ended && have > 0)) return look;
+  return 0;
+}
+
+}  // namespace
 
 int InputAvailable() {
   // Output that could not be written (the reader has gone, the descriptor is closed or the
   // device full) ends the program like the exceptional condition: nobody reads the results.
   if (ferror(stdout)) exit(1);
+  // A whole line already read, or nothing more to come (the reader then meets the end).
+  if (BufferedLine(sizeof(input_buf)) > 0 || input_ended) return 1;
   static fd_set input_fd_set, except_fd_set;
   static struct timeval timeout;
   FD_ZERO(&input_fd_set);
@@ -63,21 +107,33 @@ int InputAvailable() {
   timeout.tv_sec = 0;
   timeout.tv_usec = 0;
   if (select(2, &input_fd_set, nullptr, &except_fd_set, &timeout) <= 0) return 0;
-  if (FD_ISSET(0, &input_fd_set)) return 1;
+  if (FD_ISSET(0, &input_fd_set)) {
+    // Readable: take what is there, without waiting for the rest of a line.
+    return !FillInput() || BufferedLine(sizeof(input_buf)) > 0;
+  }
   if (FD_ISSET(1, &except_fd_set)) exit(1);
   return 0;
 }
 
 char* ReadInput(char* buf, int size) {
-  if (!fgets(buf, size, stdin)) exit(0);  // end of input: leave as "quit" does
+  const size_t max = size > 1 ? size_t(size) - 1 : 0;
+  size_t len;
+  while ((len = BufferedLine(max)) == 0) {
+    if (input_ended) exit(0);  // end of input: leave as "quit" does
+    FillInput();
+  }
+  memcpy(buf, input_buf + input_begin, len);
+  buf[len] = 0;
+  input_begin += len;
   if (g_log) {
     fputs(buf, g_log);
     fflush(g_log);
   }
-  size_t len = strlen(buf);
   if (len > 0 && buf[len - 1] == '\n') buf[len - 1] = 0;
   return buf;
 }
+
+bool InputEnded() { return input_ended && input_begin == input_end; }
 
 bool Is(const char* line, const char* name, unsigned minLen) {
   size_t wordLen = strcspn(line, " ");

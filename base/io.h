@@ -1,5 +1,6 @@
 // Console and log I/O everyone needs: the one print function (standard output and the log,
-// same format), the highlight switch, the input poll, the queue of pending lines, the clock.
+// same format), the highlight switch, the input poll and line reader over one buffer, the
+// queue of pending lines, the clock.
 #pragma once
 
 #include <cstdio>
@@ -22,14 +23,18 @@ void OutScreen(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Bold text on or off on a terminal; nothing on a pipe. Never logged.
 void Highlight(int on);
 
-// Prints "init input...", notes whether standard input is a pipe, makes stdin/stdout unbuffered.
+// Prints "init input...", notes whether standard input is a pipe, makes stdout unbuffered.
 void InitInput();
-// 1 when a read on standard input would not block. Ends the program with status 1 when
+// Standard input is read in blocks into one buffer shared by the poll and the reader.
+// InputAvailable: 1 when a whole line is buffered or can be read without waiting, or when the
+// input has ended (the reader then meets the end). Ends the program with status 1 when
 // standard output reports an exceptional condition or a write to it has failed.
 int InputAvailable();
-// Reads one line (at most size - 1 characters), copies it to the log as read, removes the
-// newline. At end of input or on a read error the program ends as "quit" does.
+// Reads one line (at most size - 1 characters, size at least 2), copies it to the log as read,
+// removes the newline. At end of input or on a read error the program ends as "quit" does.
 char* ReadInput(char* buf, int size);
+// True once the input has ended (or a read failed) and every line read has been handed out.
+bool InputEnded();
 
 // The command-word test: the line's first word is a prefix of name and at least minLen long.
 bool Is(const char* line, const char* name, unsigned minLen);

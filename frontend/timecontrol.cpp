@@ -7,7 +7,11 @@
 
 TimeLimits ComputeTimeLimits(long long restMs, int inc) {
   const long long rest = std::max(1LL, static_cast<long long>(ClampToInt(restMs)));
-  const long long share = rest / 20;
+  // A twentieth of the clock. Nearly empty, it keeps a reserve for the replies still to come:
+  // below twice the reserve a move gets a tenth of the time above it (never more than the
+  // twentieth; the two meet at twice the reserve), so that what every reply costs beyond its
+  // search cannot drain the clock.
+  const long long share = rest >= 2 * CLOCK_RESERVE_MS ? rest / 20 : (rest - CLOCK_RESERVE_MS) / 10;
   long long hard = share + inc;
   if (rest - 1000 < hard) hard = share;  // keep at least a second on the clock
   hard = std::max(1LL, static_cast<long long>(ClampToInt(hard)));

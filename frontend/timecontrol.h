@@ -8,7 +8,11 @@ struct TimeLimits {
   int m_soft;      // at least 1
 };
 
+// The time a clock nearly empty keeps back for the replies still to come.
+const int CLOCK_RESERVE_MS = 250;
+
 // One twentieth of the clock plus the increment (the increment only when at least one second
-// would remain); the soft limit is half the hard one. Computed in 64 bits; negative or tiny
-// clocks still give limits of at least 1 ms, so a time never turns into "no limit".
+// would remain); below twice the reserve, a tenth of the time above it. The soft limit is half
+// the hard one. Computed in 64 bits; negative or tiny clocks still give limits of at least
+// 1 ms, so a time never turns into "no limit".
 TimeLimits ComputeTimeLimits(long long restMs, int inc);

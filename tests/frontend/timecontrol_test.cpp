@@ -22,7 +22,13 @@ TEST(TimeLimits, AllotmentExamplesAndClamps) {
       {1000, 0, 1000, 50, 25},     // xboard "time 100"
       {300000, 2000, 300000, 17000, 8500},
       {60000, 1000, 60000, 4000, 2000},
-      {39, 0, 39, 1, 1},  // below 20 ms a twentieth is 0: still 1 ms
+      // A clock nearly empty: a tenth of the time above the reserve of 250 ms.
+      {500, 0, 500, 25, 12},
+      {499, 0, 499, 24, 12},
+      {400, 0, 400, 15, 7},
+      {400, 20, 400, 15, 7},  // the increment is not added below a second
+      {260, 0, 260, 1, 1},
+      {39, 0, 39, 1, 1},  // nothing above the reserve: still 1 ms
       {19, 0, 19, 1, 1},
       {2, 0, 2, 1, 1},
       {0, 0, 1, 1, 1},  // no time left is the least clock, not "no clock"

@@ -66,6 +66,9 @@ class StdinPipe {
     clearerr(stdin);
   }
   ~StdinPipe() {
+    // Whole lines the input layer has read ahead belong to this pipe: hand them out.
+    char line[4096];
+    while (InputAvailable()) ReadInput(line, sizeof(line));
     close(m_write);
     dup2(m_saved, 0);
     close(m_saved);
