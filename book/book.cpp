@@ -163,7 +163,7 @@ void Book::Init() {
   if (Load("book.bin")) return;
   FILE* file = fopen("book.txt", "r");
   if (!file) {
-    Out("book.txt not found\n");
+    Out("book.txt is missing: no book moves\n");
     return;
   }
   Out("reading book.txt...\n");

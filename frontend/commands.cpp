@@ -14,6 +14,11 @@
 
 bool g_force = false;
 
+void SetProtocol(int protocol) {
+  if (g_protocol == PROTOCOL_CONSOLE) OutScreen("\n");
+  g_protocol = protocol;
+}
+
 static void OnQuit(const char*) { exit(0); }
 
 // Tested in this order: alphabetical, except that "xboard" comes before "uci" and "undo".

@@ -7,6 +7,10 @@ const int LINE_SIZE = 4096;
 
 extern bool g_force;
 
+// Switches to a protocol. Leaving console mode first ends the prompt's line on the screen, so
+// that every reply starts at the beginning of a line (the log already holds the input there).
+void SetProtocol(int protocol);
+
 typedef void (*CommandAction)(const char* line);
 
 struct CommandRow {

@@ -6,15 +6,29 @@
 #include "search/search.h"
 
 const int NO_KNPS = 9999;
+const int DEFAULT_ELO = 2500;
+
+static int s_knps = NO_KNPS;
+static int s_elo = DEFAULT_ELO;
 
 void ApplyLimitKNPS(int knps) {
   if (knps == NO_KNPS) return;
+  s_knps = knps;
   g_search.m_limitStrength = true;
   g_search.m_npsLimit = ClampToInt(1000LL * knps);
 }
 
+int LimitKNPSInEffect() { return s_knps; }
+
+void ApplyElo(int elo) {
+  s_elo = elo;
+  g_search.SetElo(elo);
+}
+
+int EloInEffect() { return s_elo; }
+
 void ApplyStrengthConfig(const Config& config) {
   g_search.m_limitStrength = config.GetInt("UCI_LimitStrength", 0) != 0;
-  g_search.SetElo(config.GetInt("UCI_Elo", 2500));
+  ApplyElo(config.GetInt("UCI_Elo", DEFAULT_ELO));
   ApplyLimitKNPS(config.GetInt("LimitKNPS", NO_KNPS));
 }

@@ -1,5 +1,7 @@
 // The UCI protocol commands: identification and options, the readiness check, setting the
 // position from the initial position or a FEN plus moves, and starting a search.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,15 +16,24 @@
 #include "frontend/words.h"
 #include "search/search.h"
 
+// A spin option whose default is the value in effect; the range widens only to hold it.
+static void PrintSpin(const char* name, long long value, long long min, long long max) {
+  Out("option name %s type spin default %lld min %lld max %lld\n", name, value,
+      std::min(min, value), std::max(max, value));
+}
+
 void OnUCI(const char*) {
-  g_protocol = PROTOCOL_UCI;
+  SetProtocol(PROTOCOL_UCI);
   Out("id name %s\n", PROGRAM_NAME);
   Out("id author Oskar Tambe\n");
-  Out("option name Hash type spin default 1 min 1 max 1024\n");
-  Out("option name MultiPV type spin default 1 min 1 max 64\n");
-  Out("option name UCI_LimitStrength type check default false\n");
-  Out("option name UCI_Elo type spin default 2100 min 1200 max 2400\n");
-  Out("option name LimitKNPS type spin default 9999 min 1 max 9999\n");
+  // The table's size in whole megabytes.
+  const double hashMB = double(g_search.m_hashSize) * double(sizeof(HashEntry)) / 1048576.0;
+  PrintSpin("Hash", llround(hashMB), 1, 1024);
+  PrintSpin("MultiPV", g_search.m_multiPV, 1, 64);
+  Out("option name UCI_LimitStrength type check default %s\n",
+      g_search.m_limitStrength ? "true" : "false");
+  PrintSpin("UCI_Elo", EloInEffect(), 1200, 2400);
+  PrintSpin("LimitKNPS", LimitKNPSInEffect(), 1, 9999);
   Out("uciok\n");
 }
 
@@ -43,7 +54,7 @@ void OnSetoption(const char* line) {
   } else if (strcmp(name, "UCI_LimitStrength") == 0) {
     g_search.m_limitStrength = strcmp(value, "false") != 0 && strcmp(value, "0") != 0;
   } else if (strcmp(name, "UCI_Elo") == 0) {
-    g_search.SetElo(ReadInt(value));
+    ApplyElo(ReadInt(value));
   } else if (strcmp(name, "LimitKNPS") == 0) {
     ApplyLimitKNPS(ReadInt(value));
   }

@@ -8,7 +8,7 @@
 #include "frontend/handlers.h"
 #include "search/search.h"
 
-void OnXboard(const char*) { g_protocol = PROTOCOL_XBOARD; }
+void OnXboard(const char*) { SetProtocol(PROTOCOL_XBOARD); }
 
 void OnProtover(const char*) {
   Out("\nfeature myname=\"%s\"", PROGRAM_NAME);

@@ -16,6 +16,7 @@
 #include "book/book.h"
 #include "frontend/commands.h"
 #include "frontend/limit_commands.h"
+#include "frontend/strength.h"
 #include "frontend/words.h"
 #include "fuzz/fuzz_common.h"
 #include "search/search.h"
@@ -183,7 +184,7 @@ void ResetEngine() {
   g_search.m_multiPV = 1;
   g_search.m_infinite = false;
   g_search.m_limitStrength = false;
-  g_search.SetElo(2500);
+  ApplyElo(2500);
   if (g_search.m_hashSize != U64(HASH_MB * 1048576 / sizeof(HashEntry)))
     g_search.SetHashMB(HASH_MB);
   g_search.ClearHash();

@@ -92,7 +92,7 @@ TEST(BookStore, InitWithoutFilesKeepsTheInitialPositionOnly) {
   Book book;
   CaptureStdout();
   book.Init();
-  EXPECT_EQ(GetCapturedStdout(), "can't open book.bin\nbook.txt not found\n");
+  EXPECT_EQ(GetCapturedStdout(), "can't open book.bin\nbook.txt is missing: no book moves\n");
   EXPECT_EQ(book.Size(), 1);
 }
 

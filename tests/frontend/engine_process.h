@@ -197,7 +197,7 @@ inline std::string StartupText(const std::string& hashLine) {
          "init input...\n" +
          hashLine +
          "can't open book.bin\n"
-         "book.txt not found\n"
+         "book.txt is missing: no book moves\n"
          "\n"
          "White(1): ";
 }

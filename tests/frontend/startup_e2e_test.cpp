@@ -67,7 +67,7 @@ TEST(StartupE2E, LogReceivesEveryOutputAndInputLineWithoutEscapeCodes) {
             "init input...\n"
             "main hash:  1398101 nodes = 31.999992 MB\n"
             "can't open book.bin\n"
-            "book.txt not found\n"
+            "book.txt is missing: no book moves\n"
             "\n"
             "White(1): fen\n"
             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n"

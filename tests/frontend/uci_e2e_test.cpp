@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tests/frontend/engine_process.h"
 
@@ -41,13 +42,15 @@ class UciE2E : public ::testing::Test {
 };
 
 TEST_F(UciE2E, IdentificationReadinessAndOptionsPrintNothingElse) {
+  // The prompt's line is ended first; the defaults are the values in effect.
   EXPECT_EQ(m_uciText,
+            "\n"
             "id name Tavik 9.0\n"
             "id author Oskar Tambe\n"
-            "option name Hash type spin default 1 min 1 max 1024\n"
+            "option name Hash type spin default 32 min 1 max 1024\n"
             "option name MultiPV type spin default 1 min 1 max 64\n"
             "option name UCI_LimitStrength type check default false\n"
-            "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
+            "option name UCI_Elo type spin default 2500 min 1200 max 2500\n"
             "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
             "uciok\n");
   for (const char* line : {"setoption name Hash value 1", "setoption name Hash", "setoption",
@@ -57,6 +60,54 @@ TEST_F(UciE2E, IdentificationReadinessAndOptionsPrintNothingElse) {
   }
   m_engine.Send("isready");
   EXPECT_EQ(m_engine.WaitFor("readyok\n"), "readyok\n");
+}
+
+// The advertised defaults follow the configuration file and the options set before "uci".
+TEST(UciOptionsE2E, DefaultsAreTheValuesInEffect) {
+  struct Case {
+    const char* ini;
+    std::vector<const char*> before;  // lines sent after the first "uci"
+    const char* options;              // the option lines of the last "uci"
+  };
+  const Case cases[] = {
+      {"HashMB 64\nUCI_Elo 1800\nUCI_LimitStrength 1\nLimitKNPS 50\n",
+       {},
+       "option name Hash type spin default 64 min 1 max 1024\n"
+       "option name MultiPV type spin default 1 min 1 max 64\n"
+       "option name UCI_LimitStrength type check default true\n"
+       "option name UCI_Elo type spin default 1800 min 1200 max 2400\n"
+       "option name LimitKNPS type spin default 50 min 1 max 9999\n"},
+      {"HashMB 0.25\nUCI_Elo 1000\n",
+       {"setoption name MultiPV value 0", "setoption name LimitKNPS value 9999"},
+       "option name Hash type spin default 0 min 0 max 1024\n"
+       "option name MultiPV type spin default 0 min 0 max 64\n"
+       "option name UCI_LimitStrength type check default false\n"
+       "option name UCI_Elo type spin default 1000 min 1000 max 2400\n"
+       "option name LimitKNPS type spin default 9999 min 1 max 9999\n"},
+      {"",
+       {"setoption name Hash value 2", "setoption name UCI_Elo value 2100",
+        "setoption name UCI_LimitStrength value true", "setoption name MultiPV value 3"},
+       "option name Hash type spin default 2 min 1 max 1024\n"
+       "option name MultiPV type spin default 3 min 1 max 64\n"
+       "option name UCI_LimitStrength type check default true\n"
+       "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
+       "option name LimitKNPS type spin default 9999 min 1 max 9999\n"},
+  };
+  for (const Case& c : cases) {
+    EngineProcess engine;
+    engine.WriteFile("Tavik.ini", c.ini);
+    ASSERT_TRUE(engine.Start());
+    engine.Send("uci");
+    engine.WaitFor("uciok\n");
+    for (const char* line : c.before) engine.Send(line);
+    engine.Send("uci");
+    const std::string text = engine.WaitFor("uciok\n");
+    EXPECT_EQ(text,
+              std::string("id name Tavik 9.0\nid author Oskar Tambe\n") + c.options + "uciok\n")
+        << c.ini;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Wait(), 0);
+  }
 }
 
 TEST_F(UciE2E, PositionsWithMoves) {

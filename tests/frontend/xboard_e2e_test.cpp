@@ -44,8 +44,9 @@ class XboardE2E : public ::testing::Test {
 
 TEST_F(XboardE2E, HandshakeAndSilenceForUnknownLines) {
   m_engine.Send("protover 2");
+  // The prompt's line was ended before the first reply.
   EXPECT_EQ(m_engine.WaitFor("done=1\n\n"),
-            "\nfeature myname=\"Tavik 9.0\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 "
+            "\n\nfeature myname=\"Tavik 9.0\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 "
             "done=1\n\n");
   m_engine.Send("ping");
   EXPECT_EQ(m_engine.WaitFor("pong\n"), "pong\n");
