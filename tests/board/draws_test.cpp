@@ -2,23 +2,12 @@
 // stalemate texts.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
-
-#include "board/notation.h"
 #include "board/position.h"
+#include "tests/support/positions.h"
 
 namespace {
 
-void Play(Position& pos, const char* line) {
-  char buf[256];
-  snprintf(buf, sizeof(buf), "%s", line);
-  for (char* tok = strtok(buf, " "); tok; tok = strtok(nullptr, " ")) {
-    Move mv = StrToMove(tok, pos);
-    ASSERT_NE(mv, 0) << tok;
-    ASSERT_TRUE(pos.MakeMove(mv)) << tok;
-  }
-}
+using tavik_test::Play;
 
 TEST(Draws, InsufficientMaterial) {
   struct {

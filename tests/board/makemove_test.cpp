@@ -5,29 +5,15 @@
 #include <fstream>
 #include <string>
 
-#include "board/notation.h"
 #include "board/position.h"
+#include "tests/support/positions.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-Position FromFen(const char* fen) {
-  Position pos;
-  pos.SetFEN(fen);
-  return pos;
-}
-
-std::string Fen(const Position& pos) {
-  char buf[128];
-  return pos.FEN(buf);
-}
-
-// Plays a move given as text; fails the test when it is not a legal move.
-void Play(Position& pos, const char* text) {
-  Move mv = StrToMove(text, pos);
-  ASSERT_NE(mv, 0) << text;
-  ASSERT_TRUE(pos.MakeMove(mv)) << text;
-}
+using tavik_test::Fen;
+using tavik_test::FromFen;
+using tavik_test::Play;
 
 TEST(MakeMove, DoubleStepAndUnmake) {
   Position pos = FromFen(STARTING_FEN);

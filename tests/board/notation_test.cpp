@@ -6,18 +6,17 @@
 
 #include <string>
 
+#include "tests/support/positions.h"
+
 namespace {
+
+using tavik_test::Long;
 
 std::string Short(const char* fen, Move mv) {
   Position pos;
   pos.SetFEN(fen);
   char buf[16];
   return MoveToStrShort(mv, pos, buf);
-}
-
-std::string Long(Move mv) {
-  char buf[16];
-  return MoveToStrLong(mv, buf);
 }
 
 TEST(Notation, Squares) {

@@ -5,12 +5,11 @@
 
 #include <string>
 
+#include "tests/support/positions.h"
+
 namespace {
 
-std::string Fen(const Position& pos) {
-  char buf[128];
-  return pos.FEN(buf);
-}
+using tavik_test::Fen;
 
 struct FenCase {
   const char* input;

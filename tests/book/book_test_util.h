@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "board/notation.h"
 #include "board/position.h"
 #include "book/book.h"
+#include "tests/support/positions.h"
 
 namespace tavik_test {
 
@@ -73,14 +73,8 @@ inline std::string ReadFile(const std::string& path) {
 
 // The position after a space-separated list of moves from the initial position.
 inline Position PositionAfter(const std::string& moves) {
-  Position pos;
-  pos.SetFEN(STARTING_FEN);
-  std::istringstream in(moves);
-  std::string token;
-  while (in >> token) {
-    const Move mv = StrToMove(token.c_str(), pos);
-    EXPECT_TRUE(mv && pos.MakeMove(mv)) << token << " in " << moves;
-  }
+  Position pos = FromFen(STARTING_FEN);
+  Play(pos, moves);
   return pos;
 }
 

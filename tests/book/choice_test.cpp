@@ -6,14 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "board/notation.h"
 #include "board/random.h"
 #include "book/book.h"
 #include "tests/book/book_test_util.h"
+#include "tests/support/positions.h"
 
 namespace {
 
 using tavik_test::KeyAfter;
+using tavik_test::Long;
 using tavik_test::PositionAfter;
 using tavik_test::TempDir;
 using tavik_test::WorkingDir;
@@ -36,11 +37,6 @@ std::string Listing(Book& book, const Position& pos, Move* chosen = nullptr) {
   const Move mv = book.GetMove(pos, listing);
   if (chosen) *chosen = mv;
   return listing;
-}
-
-std::string Long(Move mv) {
-  char text[8];
-  return MoveToStrLong(mv, text);
 }
 
 TEST(BookChoice, WhichPositionsAnswer) {

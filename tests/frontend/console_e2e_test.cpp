@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "board/notation.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "tests/frontend/engine_process.h"
+#include "tests/support/positions.h"
 
 namespace {
 
@@ -19,6 +20,12 @@ const char* const KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 const char* const AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
 const char* const KIWIPETE4 = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+
+// A typed line and the whole answer to it, which ends with the prompt that follows it.
+struct Step {
+  std::string input;
+  std::string answer;
+};
 
 // An engine in console mode, read up to its first prompt.
 class ConsoleE2E : public ::testing::Test {
@@ -32,6 +39,13 @@ class ConsoleE2E : public ::testing::Test {
     m_engine.Send(line);
     return m_engine.WaitFor(prompt);
   }
+  // Types each line in turn and compares the output up to the prompt that ends its answer.
+  void Expect(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      const std::string prompt = step.answer.substr(step.answer.rfind('\n') + 1);
+      EXPECT_EQ(Run(step.input, prompt), step.answer) << step.input;
+    }
+  }
   void TearDown() override {
     m_engine.Send("quit");
     EXPECT_EQ(m_engine.Wait(), 0);
@@ -41,47 +55,45 @@ class ConsoleE2E : public ::testing::Test {
 
 TEST_F(ConsoleE2E, DisplayCommands) {
   Begin();
-  EXPECT_EQ(Run("fen", "White(1): "), std::string(START) + "\n\nWhite(1): ");
-
   Position pos;
   pos.SetFEN(START_FEN);
-  EXPECT_EQ(Run("e", "White(1): "),
-            "eval = " + std::to_string(Evaluate(pos, -50000, 50000)) + "\nWhite(1): ");
-
   MoveList list;
   list.GenAllMoves(pos);
   std::string moves;
-  char text[16];
-  for (int i = 0; i < list.Size(); ++i)
-    moves += std::string(MoveToStrLong(list[i].m_mv, text)) + " ";
+  for (int i = 0; i < list.Size(); ++i) moves += tavik_test::Long(list[i].m_mv) + " ";
   ASSERT_EQ(list.Size(), 20);
-  EXPECT_EQ(Run("lis", "White(1): "), moves + " -- total 20 moves\nWhite(1): ");
-
-  EXPECT_EQ(Run("b", "White(1): "),
-            "\n r n b q k b n r\n p p p p p p p p\n - - - - - - - -\n - - - - - - - -\n"
-            " - - - - - - - -\n - - - - - - - -\n P P P P P P P P\n R N B Q K B N R\n\n"
-            "White(1): ");
+  Expect({
+      {"fen", std::string(START) + "\n\nWhite(1): "},
+      {"e", "eval = " + std::to_string(Evaluate(pos, -50000, 50000)) + "\nWhite(1): "},
+      {"lis", moves + " -- total 20 moves\nWhite(1): "},
+      {"b",
+       "\n r n b q k b n r\n p p p p p p p p\n - - - - - - - -\n - - - - - - - -\n"
+       " - - - - - - - -\n - - - - - - - -\n P P P P P P P P\n R N B Q K B N R\n\n"
+       "White(1): "},
+  });
 }
 
 TEST_F(ConsoleE2E, ForceMovesTakeBacksAndRefusedMoves) {
   Begin();
-  EXPECT_EQ(Run("force", "White(1): "), "White(1): ");
-  EXPECT_EQ(Run("e2e4", "Black(1): "), "Black(1): ");
-  EXPECT_EQ(Run("fen", "Black(1): "), std::string(AFTER_E4) + "\n\nBlack(1): ");
-  EXPECT_EQ(Run("e5", "White(2): "), "White(2): ");  // short algebraic notation
-  EXPECT_EQ(Run("remove", "White(1): "), "White(1): ");
-  EXPECT_EQ(Run("fen", "White(1): "), std::string(START) + "\n\nWhite(1): ");
-  EXPECT_EQ(Run("undo", "White(1): "), "White(1): ");  // empty history: nothing changes
-  EXPECT_EQ(Run("e2e4", "Black(1): "), "Black(1): ");
-  EXPECT_EQ(Run("u", "White(1): "), "White(1): ");
-  // The pinned knight may not move: the position stays, in force mode nothing answers.
-  EXPECT_EQ(Run("setboard 4k3/8/8/8/8/8/4N3/4K2r w - - 0 1", "White(1): "), "White(1): ");
-  EXPECT_EQ(Run("setboard 4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "White(1): "), "White(1): ");
-  EXPECT_EQ(Run("e2c3", "White(1): "), "White(1): ");
-  EXPECT_EQ(Run("fen", "White(1): "), "4k3/4r3/8/8/8/8/4N3/4K3 w - -\n\nWhite(1): ");
-  // "new" leaves force mode: the next move is answered.
-  EXPECT_EQ(Run("new", "White(1): "), "White(1): ");
-  EXPECT_EQ(Run("sd 1", "White(1): "), "White(1): ");
+  Expect({
+      {"force", "White(1): "},
+      {"e2e4", "Black(1): "},
+      {"fen", std::string(AFTER_E4) + "\n\nBlack(1): "},
+      {"e5", "White(2): "},  // short algebraic notation
+      {"remove", "White(1): "},
+      {"fen", std::string(START) + "\n\nWhite(1): "},
+      {"undo", "White(1): "},  // empty history: nothing changes
+      {"e2e4", "Black(1): "},
+      {"u", "White(1): "},
+      // The pinned knight may not move: the position stays, in force mode nothing answers.
+      {"setboard 4k3/8/8/8/8/8/4N3/4K2r w - - 0 1", "White(1): "},
+      {"setboard 4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "White(1): "},
+      {"e2c3", "White(1): "},
+      {"fen", "4k3/4r3/8/8/8/8/4N3/4K3 w - -\n\nWhite(1): "},
+      // "new" leaves force mode: the next move is answered.
+      {"new", "White(1): "},
+      {"sd 1", "White(1): "},
+  });
   std::string answer = Run("e2e4", "White(2): ");
   EXPECT_EQ(answer.rfind(std::string("\n") + AFTER_E4 + "\n\n", 0), 0u) << answer;
   EXPECT_NE(answer.find("\nmove "), std::string::npos) << answer;
@@ -90,18 +102,22 @@ TEST_F(ConsoleE2E, ForceMovesTakeBacksAndRefusedMoves) {
 TEST_F(ConsoleE2E, MirrorAndTheMirrorTest) {
   m_engine.WriteFile("sym.fen", std::string(KIWIPETE) + "\n" + START_FEN + "\r\n");
   Begin();
-  EXPECT_EQ(Run("mi", "Black(1): "), "Black(1): ");  // the mirrored side moves; nothing printed
-  EXPECT_EQ(Run("mi", "White(1): "), "White(1): ");
-  EXPECT_EQ(Run("fen", "White(1): "), std::string(START) + "\n\nWhite(1): ");
-  Run("force", "White(1): ");
-  Run("e2e4", "Black(1): ");
-  EXPECT_EQ(Run("mt sym.fen", "Black(1): "),
-            std::string(KIWIPETE) + "\n" + START_FEN + "\r\n\nBlack(1): ");  // one end removed
-  EXPECT_EQ(Run("fen", "Black(1): "), std::string(AFTER_E4) + "\n\nBlack(1): ");
-  const std::string board = Run("b", "Black(1): ");  // the history is restored too
-  EXPECT_NE(board.find("\n e2e4 \n"), std::string::npos) << board;
-  EXPECT_EQ(Run("mt", "Black(1): "), "Black(1): ");
-  EXPECT_EQ(Run("mt none.fen", "Black(1): "), "Can't open file: none.fen\nBlack(1): ");
+  Expect({
+      {"mi", "Black(1): "},  // the mirrored side moves; nothing printed
+      {"mi", "White(1): "},
+      {"fen", std::string(START) + "\n\nWhite(1): "},
+      {"force", "White(1): "},
+      {"e2e4", "Black(1): "},
+      {"mt sym.fen",
+       std::string(KIWIPETE) + "\n" + START_FEN + "\r\n\nBlack(1): "},  // one end removed
+      {"fen", std::string(AFTER_E4) + "\n\nBlack(1): "},
+      {"b",  // the history is restored too
+       "\n r n b q k b n r\n p p p p p p p p\n - - - - - - - -\n - - - - - - - -\n"
+       " - - - - P - - -\n - - - - - - - -\n P P P P - P P P\n R N B Q K B N R\n\n e2e4 \n \n"
+       "Black(1): "},
+      {"mt", "Black(1): "},
+      {"mt none.fen", "Can't open file: none.fen\nBlack(1): "},
+  });
 }
 
 TEST_F(ConsoleE2E, LoadPositionsFromAFile) {
@@ -109,16 +125,18 @@ TEST_F(ConsoleE2E, LoadPositionsFromAFile) {
       "pos.fen", std::string(START_FEN) + "\n" + KIWIPETE + "\n" + "8/8/8/8/8/8/8/K6k b - - 0 1\n");
   m_engine.WriteFile("crlf.fen", std::string(KIWIPETE) + "\r\n");
   Begin();
-  EXPECT_EQ(Run("lo pos.fen 3", "Black(1): "), "8/8/8/8/8/8/8/K6k b - - 0 1\n\nBlack(1): ");
-  EXPECT_EQ(Run("load pos.fen", "White(1): "), std::string(START_FEN) + "\n\nWhite(1): ");
-  EXPECT_EQ(Run("load pos.fen 2", "White(1): "), std::string(KIWIPETE) + "\n\nWhite(1): ");
-  EXPECT_EQ(Run("load pos.fen 0", "White(1): "), "Incorrect line number\nWhite(1): ");
-  EXPECT_EQ(Run("load pos.fen 4", "White(1): "), "Incorrect line number\nWhite(1): ");
-  EXPECT_EQ(Run("fen", "White(1): "), std::string(KIWIPETE4) + "\n\nWhite(1): ");
-  // Only the newline is removed; the carriage return stays on the text.
-  EXPECT_EQ(Run("load crlf.fen", "White(1): "), std::string(KIWIPETE) + "\r\n\nWhite(1): ");
-  EXPECT_EQ(Run("load", "White(1): "), "Can't open file: \nWhite(1): ");
-  EXPECT_EQ(Run("load missing.fen", "White(1): "), "Can't open file: missing.fen\nWhite(1): ");
+  Expect({
+      {"lo pos.fen 3", "8/8/8/8/8/8/8/K6k b - - 0 1\n\nBlack(1): "},
+      {"load pos.fen", std::string(START_FEN) + "\n\nWhite(1): "},
+      {"load pos.fen 2", std::string(KIWIPETE) + "\n\nWhite(1): "},
+      {"load pos.fen 0", "Incorrect line number\nWhite(1): "},
+      {"load pos.fen 4", "Incorrect line number\nWhite(1): "},
+      {"fen", std::string(KIWIPETE4) + "\n\nWhite(1): "},
+      // Only the newline is removed; the carriage return stays on the text.
+      {"load crlf.fen", std::string(KIWIPETE) + "\r\n\nWhite(1): "},
+      {"load", "Can't open file: \nWhite(1): "},
+      {"load missing.fen", "Can't open file: missing.fen\nWhite(1): "},
+  });
 }
 
 TEST_F(ConsoleE2E, BookCommandsAndBookMoves) {
@@ -130,24 +148,29 @@ TEST_F(ConsoleE2E, BookCommandsAndBookMoves) {
                                    "\nWhite(1): "),
             std::string::npos)
       << m_engine.Output();
-  EXPECT_EQ(Run("bk", "White(1): "), " e4 100%\n\nWhite(1): ");
-  EXPECT_EQ(Run("book save book.bin", "White(1): "), "writing book.bin...\nWhite(1): ");
+  Expect({
+      {"bk", " e4 100%\n\nWhite(1): "},
+      {"book save book.bin", "writing book.bin...\nWhite(1): "},
+  });
   EXPECT_EQ(m_engine.ReadFile("book.bin").size(), 36u);
-  EXPECT_EQ(Run("book clean now", "White(1): "), "White(1): ");  // not exactly "book clean"
-  EXPECT_EQ(Run("book clean", "White(1): "), "White(1): ");
-  EXPECT_EQ(Run("bk", "White(1): "), " \n\nWhite(1): ");
-  EXPECT_EQ(Run("book load book.bin", "White(1): "), "book.bin: 3 nodes\nWhite(1): ");
-  EXPECT_EQ(Run("book load", "White(1): "), "can't open \nWhite(1): ");
-  EXPECT_EQ(Run("book import", "White(1): "), "White(1): ");
-  EXPECT_EQ(Run("book", "White(1): "), "White(1): ");
+  Expect({
+      {"book clean now", "White(1): "},  // not exactly "book clean"
+      {"book clean", "White(1): "},
+      {"bk", " \n\nWhite(1): "},
+      {"book load book.bin", "book.bin: 3 nodes\nWhite(1): "},
+      {"book load", "can't open \nWhite(1): "},
+      {"book import", "White(1): "},
+      {"book", "White(1): "},
+  });
   std::string import = Run("book import games.pgn 20 w", "White(1): ");
   EXPECT_EQ(import.rfind("maxPly = 20\nwhite's moves only\n", 0), 0u) << import;
   EXPECT_NE(import.find("Games: 1, nodes: "), std::string::npos) << import;
-  EXPECT_EQ(Run("bk", "White(1): "), " e4 66%, d4 33%\n\nWhite(1): ");
-  // A move from the book: no search, the listing and the move.
-  EXPECT_EQ(
-      Run("e2e4", "White(2): "),
-      std::string("\n") + AFTER_E4 + "\n\n 0 0 0 0      (e5 100%)\n\nmove e7e5\n\nWhite(2): ");
+  Expect({
+      {"bk", " e4 66%, d4 33%\n\nWhite(1): "},
+      // A move from the book: no search, the listing and the move.
+      {"e2e4",
+       std::string("\n") + AFTER_E4 + "\n\n 0 0 0 0      (e5 100%)\n\nmove e7e5\n\nWhite(2): "},
+  });
 }
 
 TEST_F(ConsoleE2E, PerftAndEpdtestArguments) {
@@ -158,9 +181,11 @@ TEST_F(ConsoleE2E, PerftAndEpdtestArguments) {
     EXPECT_NE(out.find("\n Nodes: 20\n"), std::string::npos) << line << ":\n" << out;
   }
   EXPECT_NE(Run("perft 2", "White(1): ").find("\n Nodes: 400\n"), std::string::npos);
-  EXPECT_EQ(Run("perft 64", "White(1): "), "perft depth must be 1 to 63\nWhite(1): ");
-  EXPECT_EQ(Run("epdtest", "White(1): "), "usage: epdtest <file.epd> <seconds>\nWhite(1): ");
-  EXPECT_EQ(Run("epdtest none.epd 2 1", "White(1): "), "Unable to open file: none.epd\nWhite(1): ");
+  Expect({
+      {"perft 64", "perft depth must be 1 to 63\nWhite(1): "},
+      {"epdtest", "usage: epdtest <file.epd> <seconds>\nWhite(1): "},
+      {"epdtest none.epd 2 1", "Unable to open file: none.epd\nWhite(1): "},
+  });
 }
 
 }  // namespace

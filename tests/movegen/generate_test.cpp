@@ -1,29 +1,22 @@
-// The generators: emission order, promotions, castling conditions, evasions, quiet checks,
-// and perft counts over the test positions (every move made and taken back).
+// The generators: emission order, promotions, castling conditions, en passant, evasions and
+// quiet checks; the packed move and the selection step.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "board/notation.h"
 #include "board/position.h"
-#include "tests/support/test_support.h"
+#include "tests/support/positions.h"
 
 namespace {
 
+using tavik_test::FromFen;
+using tavik_test::Long;
+
 std::vector<std::string> Texts(const MoveList& list) {
   std::vector<std::string> out;
-  char buf[16];
-  for (int i = 0; i < list.Size(); ++i) out.push_back(MoveToStrLong(list[i].m_mv, buf));
+  for (int i = 0; i < list.Size(); ++i) out.push_back(Long(list[i].m_mv));
   return out;
-}
-
-Position FromFen(const char* fen) {
-  Position pos;
-  pos.SetFEN(fen);
-  return pos;
 }
 
 TEST(Generate, InitialPositionOrder) {
@@ -157,41 +150,6 @@ TEST(MoveEncoding, PackedValuesAndSelection) {
   EXPECT_EQ(list[1].m_value, 5);
   const Move last = list[list.Size() - 1].m_mv;
   EXPECT_EQ(list.GetNthBest(list.Size() - 1), last);
-}
-
-U64 Perft(Position& pos, int depth) {
-  if (depth == 0) return 1;
-  MoveList list;
-  list.GenAllMoves(pos);
-  U64 sum = 0;
-  for (int i = 0; i < list.Size(); ++i) {
-    if (!pos.MakeMove(list[i].m_mv)) continue;
-    sum += Perft(pos, depth - 1);
-    pos.UnmakeMove();
-  }
-  return sum;
-}
-
-// Every listed depth of every test position whose count stays small enough for a quick run;
-// scripts/perft.sh runs the whole file.
-TEST(Perft, TestPositions) {
-  std::ifstream in(tavik_test::DataPath("perft.epd"));
-  ASSERT_TRUE(in.good());
-  std::string line;
-  int checked = 0;
-  while (std::getline(in, line)) {
-    const std::string fen = line.substr(0, line.find(';'));
-    std::istringstream fields(line.substr(line.find(';')));
-    std::string depthField;
-    U64 count;
-    while (fields >> depthField >> count) {
-      if (count > 200000) break;
-      Position pos = FromFen(fen.c_str());
-      ASSERT_EQ(Perft(pos, std::stoi(depthField.substr(2))), count) << fen << " " << depthField;
-      ++checked;
-    }
-  }
-  EXPECT_GT(checked, 750);
 }
 
 }  // namespace

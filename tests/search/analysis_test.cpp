@@ -54,7 +54,7 @@ TEST_F(AnalysisTest, AMoveRestartsTheAnalysisAfterIt) {
 
 TEST_F(AnalysisTest, EndsSilentlyAfterDepth63) {
   // Checkmated: every iteration is instant, and without a line the input is not polled.
-  const std::string out = Analyze(Pos("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"));
+  const std::string out = Analyze(FromFen("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"));
   EXPECT_NE(out.find("\n 63    -32768 "), std::string::npos) << out;
   EXPECT_EQ(out.find("\n 64 "), std::string::npos);
   EXPECT_FALSE(g_search.m_stop);

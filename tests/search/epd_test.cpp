@@ -43,7 +43,7 @@ size_t Count(const std::string& text, const std::string& word) {
 
 TEST_F(EpdTest, ScoresAndTimes) {
   const Position game =
-      Pos("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+      FromFen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
   g_pos = game;
   const std::string out =
       Run("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"mate\";\n"

@@ -160,7 +160,7 @@ TEST_F(InputTest, InfiniteUciSearchWaitsForStop) {
   g_protocol = PROTOCOL_UCI;
   g_search.m_infinite = true;
   // Mate in one ends the search by itself at depth 1.
-  Position pos = Pos("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+  Position pos = FromFen("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
   m_stdin.Write("isready\ngo\nstop\nisready\n");
   CaptureStdout out;
   g_search.StartThinking(pos);
@@ -175,7 +175,7 @@ TEST_F(InputTest, InfiniteUciSearchWaitsForStop) {
   EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
 
   // Without a legal move the answer waits as well.
-  Position mated = Pos("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1");
+  Position mated = FromFen("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1");
   m_stdin.Write("stop\n");
   CaptureStdout out2;
   g_search.StartThinking(mated);
@@ -187,7 +187,7 @@ TEST_F(InputTest, QuitWhileWaitingEndsTheProgram) {
   g_protocol = PROTOCOL_UCI;
   g_search.m_infinite = true;
   m_stdin.Write("quit\n");
-  Position pos = Pos("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+  Position pos = FromFen("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
   EXPECT_EXIT(
       {
         g_search.StartThinking(pos);
@@ -200,7 +200,7 @@ TEST_F(InputTest, StoppedInfiniteSearchAnswersAtOnce) {
   // An analysis-like search from the start position stopped by "stop" after its first poll.
   g_protocol = PROTOCOL_UCI;
   g_search.m_infinite = true;
-  Position pos = Pos(STARTING_FEN);
+  Position pos = FromFen(STARTING_FEN);
   m_stdin.Write("stop\nisready\n");
   CaptureStdout out;
   g_search.StartThinking(pos);

@@ -19,7 +19,7 @@ std::string RunPerft(const Position& pos, int depth) {
 }
 
 TEST_F(PerftTest, ListingAndSummary) {
-  const std::string out = RunPerft(Pos(STARTING_FEN), 1);
+  const std::string out = RunPerft(FromFen(STARTING_FEN), 1);
   // Twenty root moves of one leaf each, in generator order, then the summary.
   std::istringstream lines(out);
   std::string line;
@@ -46,54 +46,51 @@ TEST_F(PerftTest, ListingAndSummary) {
   EXPECT_FALSE(std::getline(lines, line));
 }
 
+// Every listed count of every test position up to 200000 leaves (scripts/perft.sh runs the
+// whole file).
 TEST_F(PerftTest, KnownCounts) {
   std::ifstream file(tavik_test::DataPath("perft.epd"));
   ASSERT_TRUE(file.good());
   std::string line;
-  int checked = 0;  // the first 40 positions
-  while (std::getline(file, line) && checked < 40) {
+  int checked = 0;
+  while (std::getline(file, line)) {
     const size_t semi = line.find(';');
-    Position pos = Pos(line.substr(0, semi).c_str());
-    // The deepest count up to depth 3 of the line (";D1 20 ;D2 400 ...").
-    int depth = 0;
-    U64 count = 0;
-    std::istringstream fields(line.substr(semi));
-    std::string field;
-    U64 value;
-    while (fields >> field >> value && field.size() == 3 && field[2] <= '3') {
-      depth = field[2] - '0';
-      count = value;
+    g_search.m_pos = FromFen(line.substr(0, semi));
+    std::istringstream fields(line.substr(semi));  // ";D1 20 ;D2 400 ..."
+    std::string depth;
+    U64 count;
+    while (fields >> depth >> count && count <= 200000) {
+      ASSERT_EQ(g_search.Perft(std::stoi(depth.substr(2))), count) << line << " " << depth;
+      ++checked;
     }
-    g_search.m_pos = pos;
-    EXPECT_EQ(g_search.Perft(depth), count) << line;
-    ++checked;
   }
+  EXPECT_GT(checked, 750);
   // Depth 4 of the start position through the command, printed with its total.
-  const std::string out = RunPerft(Pos(STARTING_FEN), 4);
+  const std::string out = RunPerft(FromFen(STARTING_FEN), 4);
   EXPECT_NE(out.find("\n Nodes: 197281\n"), std::string::npos);
   EXPECT_NE(out.find("\n e2e4 - 13160\n"), std::string::npos);
 }
 
 TEST_F(PerftTest, DepthsOutsideTheListsAreRefused) {
   for (int depth : {0, -3, 64, 1000}) {
-    const std::string out = RunPerft(Pos(STARTING_FEN), depth);
+    const std::string out = RunPerft(FromFen(STARTING_FEN), depth);
     EXPECT_EQ(out, "perft depth must be 1 to 63\n") << depth;
   }
 }
 
 TEST_F(PerftTest, ExitAbandonsOtherLinesAreSwallowed) {
   m_stdin.Write("board\n");
-  std::string out = RunPerft(Pos(STARTING_FEN), 2);
+  std::string out = RunPerft(FromFen(STARTING_FEN), 2);
   EXPECT_NE(out.find(" Nodes: 400\n"), std::string::npos) << out;
   EXPECT_EQ(InputAvailable(), 0);
 
   m_stdin.Write("ex\n");
-  out = RunPerft(Pos(STARTING_FEN), 2);
+  out = RunPerft(FromFen(STARTING_FEN), 2);
   EXPECT_EQ(out, "\n h2h3 - 20\n");  // the first root move in generator order
 }
 
 TEST_F(PerftTest, NoLegalMoveCountsZero) {
-  const std::string out = RunPerft(Pos("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"), 3);
+  const std::string out = RunPerft(FromFen("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"), 3);
   EXPECT_EQ(out.substr(0, 13), "\n\n Nodes: 0\n ");
 }
 

@@ -21,7 +21,7 @@ class ReportTest : public SearchTest {
       entry.m_score = -INFINITE_SCORE;
     }
     g_search.m_iterPV.clear();
-    g_search.m_pos = Pos(STARTING_FEN);
+    g_search.m_pos = FromFen(STARTING_FEN);
     g_search.m_nodes = 45678;
     g_search.m_t0 = NowMilliseconds() - 120;  // 120 ms or a little more have passed
   }
@@ -31,7 +31,7 @@ class ReportTest : public SearchTest {
     Position pos = g_search.m_pos;
     entry.m_pv.clear();
     for (const char* text : moves) {
-      const Move mv = Mv(text, pos);
+      const Move mv = ParseMove(text, pos);
       entry.m_pv.push_back(mv);
       pos.MakeMove(mv);
     }
@@ -41,7 +41,7 @@ class ReportTest : public SearchTest {
     Position pos = g_search.m_pos;
     g_search.m_iterPV.clear();
     for (const char* text : moves) {
-      const Move mv = Mv(text, pos);
+      const Move mv = ParseMove(text, pos);
       g_search.m_iterPV.push_back(mv);
       pos.MakeMove(mv);
     }
@@ -199,7 +199,7 @@ TEST_F(ReportTest, ThinkingLineMarks) {
        "1. Ng6 Ra1# {-Mate in 1} "},
   };
   for (const auto& c : cases) {
-    g_search.m_pos = Pos(c.fen);
+    g_search.m_pos = FromFen(c.fen);
     SetLine(c.line);
     const std::string out = Report(7, c.score, c.sign);
     ASSERT_GT(out.size(), 38u);

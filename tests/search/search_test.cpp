@@ -64,11 +64,10 @@ std::vector<std::string> LegalMoves(Position pos, bool evasions) {
   else
     list.GenAllMoves(pos);
   std::vector<std::string> moves;
-  char text[8];
   for (int i = 0; i < list.Size(); ++i) {
     if (!pos.MakeMove(list[i].m_mv)) continue;
     pos.UnmakeMove();
-    moves.push_back(MoveToStrLong(list[i].m_mv, text));
+    moves.push_back(Long(list[i].m_mv));
   }
   std::sort(moves.begin(), moves.end());
   return moves;
@@ -95,7 +94,7 @@ TEST_F(ThinkingTest, MatesAreFoundAndPlayedAtTheirDepth) {
       {"r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1", "c3h8", 5},
   };
   for (const auto& c : cases) {
-    Position pos = Pos(c.fen);
+    Position pos = FromFen(c.fen);
     const Position root = pos;
     g_search.SetLimits(0, 0, 0, 0, 0);
     g_search.StartThinking(pos);
@@ -118,7 +117,8 @@ TEST_F(ThinkingTest, MatesAreFoundAndPlayedAtTheirDepth) {
 
 TEST_F(ThinkingTest, DepthOnePlaysTheDepthOneMove) {
   g_search.m_benchMode = false;
-  Position pos = Pos("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+  Position pos =
+      FromFen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
   const Position root = pos;
 
   // The move of a single full-window iteration of depth 1.
@@ -146,7 +146,7 @@ TEST_F(ThinkingTest, DepthOnePlaysTheDepthOneMove) {
 
 TEST_F(ThinkingTest, FailLowIsReportedWithThePreviousDepthAndSearchedAgain) {
   g_search.m_benchMode = false;
-  Position pos = Pos(FAIL_LOW_FEN);
+  Position pos = FromFen(FAIL_LOW_FEN);
   g_search.SetLimits(0, 5, 0, 0, 0);
   const std::string out = Think(pos);
   // Depth 5 fails low: the line of depth 4 is shown again with "?" after its first move (and
@@ -159,7 +159,7 @@ TEST_F(ThinkingTest, FailLowIsReportedWithThePreviousDepthAndSearchedAgain) {
 }
 
 TEST_F(ThinkingTest, FailedIterationsLengthenTheTimeOnALongClock) {
-  Position start = Pos(FAIL_LOW_FEN);
+  Position start = FromFen(FAIL_LOW_FEN);
   const struct {
     int rest, hard, soft, hardAfter, softAfter;
   } cases[] = {
@@ -188,7 +188,7 @@ TEST_F(ThinkingTest, SearchesAreDeterministic) {
     U64 nodes[2];
     std::string moves[2];
     for (int run = 0; run < 2; ++run) {
-      Position pos = Pos(fen);
+      Position pos = FromFen(fen);
       g_search.SetHashMB(16);
       g_search.SetLimits(0, 6, 0, 0, 0);
       g_search.StartThinking(pos);
@@ -216,17 +216,17 @@ TEST_F(ThinkingTest, GameOverAnswers) {
   };
   for (const auto& c : cases) {
     g_protocol = c.protocol;
-    Position pos = Pos(c.fen);
+    Position pos = FromFen(c.fen);
     g_search.SetLimits(0, 2, 0, 0, 0);
     const std::string out = Think(pos);
     if (c.output) {
       EXPECT_EQ(out, c.output) << c.fen;
-      EXPECT_EQ(pos.Ply(), Pos(c.fen).Ply());
+      EXPECT_EQ(pos.Ply(), FromFen(c.fen).Ply());
     } else {
       // Insufficient material under UCI: searched and answered as usual.
       EXPECT_NE(out.find("info multipv 1 depth 2 "), std::string::npos) << out;
       EXPECT_NE(out.find("\nbestmove "), std::string::npos) << out;
-      EXPECT_EQ(pos.Ply(), Pos(c.fen).Ply() + 1);
+      EXPECT_EQ(pos.Ply(), FromFen(c.fen).Ply() + 1);
     }
   }
 }
@@ -237,7 +237,7 @@ TEST_F(ThinkingTest, GameOverAnswers) {
 // answers it like any other piece.
 TEST_F(ThinkingTest, EveryPositionTheFenReaderAcceptsGetsAMoveOrAResult) {
   // Two Black kings, the one on e8 in check: only the other king can take the pawn.
-  Position twoKings = Pos("3kk3/3P4/4K3/8/8/8/8/5R2 b - - 0 1");
+  Position twoKings = FromFen("3kk3/3P4/4K3/8/8/8/8/5R2 b - - 0 1");
   EXPECT_EQ(LegalMoves(twoKings, true), std::vector<std::string>{"d8d7"});
   std::mt19937 rng(12);
   int inCheck = 0, over = 0;
@@ -270,7 +270,7 @@ TEST_F(ThinkingTest, EveryPositionTheFenReaderAcceptsGetsAMoveOrAResult) {
 }
 
 TEST_F(ThinkingTest, NodeLimitOfOneStopsRightAfterDepthOne) {
-  Position pos = Pos(STARTING_FEN);
+  Position pos = FromFen(STARTING_FEN);
   g_search.SetLimits(0, 0, 1, 0, 0);
   g_search.StartThinking(pos);
   EXPECT_EQ(g_search.m_iterDepth, 2);
@@ -278,7 +278,7 @@ TEST_F(ThinkingTest, NodeLimitOfOneStopsRightAfterDepthOne) {
 }
 
 TEST_F(ThinkingTest, OneMillisecondStillGivesACompleteFirstIteration) {
-  Position pos = Pos("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  Position pos = FromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   g_search.SetLimits(1, 0, 0, 1, 1);
   g_search.StartThinking(pos);
   EXPECT_GE(g_search.m_iterDepth, 2);
@@ -299,18 +299,18 @@ TEST_F(TreeTest, TerminalScores) {
       {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 1, 0},                    // insufficient material
   };
   for (const auto& c : cases) {
-    s.BeginSearch(Pos(c.fen), MODE_THINKING);
+    s.BeginSearch(FromFen(c.fen), MODE_THINKING);
     EXPECT_EQ(s.AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 2, c.ply, false), c.score) << c.fen;
   }
   // The capture search knows mate, and stands pat in a stalemate.
-  s.BeginSearch(Pos(cases[0].fen), MODE_THINKING);
+  s.BeginSearch(FromFen(cases[0].fen), MODE_THINKING);
   EXPECT_EQ(s.AlphaBetaQ(-INFINITE_SCORE, INFINITE_SCORE, 5, 0), 5 - CHECKMATE_SCORE);
-  const Position stalemate = Pos(cases[1].fen);
+  const Position stalemate = FromFen(cases[1].fen);
   s.BeginSearch(stalemate, MODE_THINKING);
   EXPECT_EQ(s.AlphaBetaQ(-INFINITE_SCORE, INFINITE_SCORE, 5, 0),
             Evaluate(stalemate, -INFINITE_SCORE, INFINITE_SCORE));
   // Nothing is searched beyond the last ply.
-  s.BeginSearch(Pos(STARTING_FEN), MODE_THINKING);
+  s.BeginSearch(FromFen(STARTING_FEN), MODE_THINKING);
   EXPECT_EQ(s.AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 3, MAX_PLY, false), 0);
   EXPECT_EQ(s.AlphaBetaQ(-INFINITE_SCORE, INFINITE_SCORE, MAX_PLY, 0), 0);
   EXPECT_EQ(s.m_nodes, 2u);
@@ -318,8 +318,8 @@ TEST_F(TreeTest, TerminalScores) {
 
 TEST_F(TreeTest, RepetitionScoresZeroExceptRightAfterANullMove) {
   Search& s = g_search;
-  Position pos = Pos("4k3/8/8/8/8/8/8/QQQ1K3 w - - 0 1");
-  for (const char* mv : {"e1f2", "e8f8", "f2e1", "f8e8"}) pos.MakeMove(Mv(mv, pos));
+  Position pos = FromFen("4k3/8/8/8/8/8/8/QQQ1K3 w - - 0 1");
+  Play(pos, "e1f2 e8f8 f2e1 f8e8");
   ASSERT_EQ(pos.GetRepetitions(), 2);
   s.BeginSearch(pos, MODE_THINKING);
   EXPECT_EQ(s.AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 2, 1, false), 0);
@@ -329,7 +329,7 @@ TEST_F(TreeTest, RepetitionScoresZeroExceptRightAfterANullMove) {
 
 TEST_F(TreeTest, MultiPVSearchesEveryRootMoveWithAWidenedWindow) {
   Search& s = g_search;
-  const Position root = Pos(STARTING_FEN);
+  const Position root = FromFen(STARTING_FEN);
   s.BeginSearch(root, MODE_THINKING);
   s.m_multiPV = 3;
   s.AlphaBetaRoot(-5, 1000, 1);  // widened by a queen on both sides
@@ -354,7 +354,7 @@ TEST_F(TreeTest, MultiPVSearchesEveryRootMoveWithAWidenedWindow) {
 TEST_F(TreeTest, OnlyTheFirst127RootMovesKeepALine) {
   Search& s = g_search;
   // 218 legal moves.
-  s.BeginSearch(Pos("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"), MODE_THINKING);
+  s.BeginSearch(FromFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"), MODE_THINKING);
   s.AlphaBetaRoot(-INFINITE_SCORE, INFINITE_SCORE, 1);
   EXPECT_FALSE(s.m_rootPVs[126].m_pv.empty());
   EXPECT_TRUE(s.m_rootPVs[127].m_pv.empty());

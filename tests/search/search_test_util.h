@@ -10,11 +10,17 @@
 #include <string>
 
 #include "base/io.h"
-#include "board/notation.h"
 #include "board/position.h"
 #include "search/search.h"
+#include "tests/support/positions.h"
 
 namespace search_test {
+
+using tavik_test::Fen;
+using tavik_test::FromFen;
+using tavik_test::Long;
+using tavik_test::ParseMove;
+using tavik_test::Play;
 
 // Collects everything written to standard output while it lives (until Text() is called).
 class CaptureStdout {
@@ -128,23 +134,6 @@ class SearchTest : public ::testing::Test {
   }
 
   StdinPipe m_stdin;
-
-  // A position from a FEN (the test fails when it is rejected).
-  static Position Pos(const char* fen) {
-    Position pos;
-    EXPECT_TRUE(pos.SetFEN(fen)) << fen;
-    return pos;
-  }
-  // A move of pos in coordinate notation (the test fails when it is none).
-  static Move Mv(const char* text, Position& pos) {
-    const Move mv = StrToMove(text, pos);
-    EXPECT_TRUE(mv) << text;
-    return mv;
-  }
-  static std::string Long(Move mv) {
-    char text[16];
-    return MoveToStrLong(mv, text);
-  }
 
  private:
   int m_protocol;

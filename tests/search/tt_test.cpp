@@ -49,7 +49,7 @@ TEST_F(TTTest, FailedAllocationKeepsThePreviousTable) {
   }
   // The engine still searches with it.
   g_search.m_benchMode = true;
-  Position pos = Pos(STARTING_FEN);
+  Position pos = FromFen(STARTING_FEN);
   g_search.SetLimits(0, 2, 0, 0, 0);
   g_search.StartThinking(pos);
   EXPECT_EQ(pos.Ply(), 1);
@@ -65,7 +65,7 @@ TEST_F(TTTest, MateScoresAreStoredAsDistanceFromTheNode) {
       {32718, 4, 32718, 2, 32718},    // outside the band: unchanged
       {-32718, 4, -32718, 2, -32718}, {123, 7, 123, 1, 123},
   };
-  g_search.m_pos = Pos(STARTING_FEN);
+  g_search.m_pos = FromFen(STARTING_FEN);
   for (const auto& c : cases) {
     g_search.ClearHash();
     g_search.RecordHash(Move(E2, E4, PW), 5, c.score, HASH_EXACT, c.ply);
@@ -92,7 +92,7 @@ TEST_F(TTTest, ReplacementRuleWithinOneSearch) {
       {HASH_EXACT, 5, HASH_ALPHA, 9, false}, {HASH_EXACT, 5, HASH_EXACT, 4, false},
       {HASH_EXACT, 5, HASH_EXACT, 5, true},
   };
-  g_search.m_pos = Pos(STARTING_FEN);
+  g_search.m_pos = FromFen(STARTING_FEN);
   const Move oldMove(E2, E4, PW), newMove(D2, D4, PW);
   for (const auto& c : cases) {
     g_search.ClearHash();
@@ -111,7 +111,7 @@ TEST_F(TTTest, ReplacementRuleWithinOneSearch) {
 }
 
 TEST_F(TTTest, EntriesOfAnEarlierSearchAlwaysGiveWay) {
-  g_search.m_pos = Pos(STARTING_FEN);
+  g_search.m_pos = FromFen(STARTING_FEN);
   g_search.ClearHash();
   g_search.RecordHash(Move(E2, E4, PW), 9, 10, HASH_EXACT, 0);
   g_search.m_hashAge = (g_search.m_hashAge + 1) % 16;
@@ -127,7 +127,8 @@ TEST_F(TTTest, EntriesOfAnEarlierSearchAlwaysGiveWay) {
 TEST_F(TTTest, OneEntryTableStillSearches) {
   g_search.SetHashMB(0);
   ASSERT_EQ(g_search.m_hashSize, 1u);
-  Position pos = Pos("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+  Position pos =
+      FromFen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
   g_search.SetLimits(0, 5, 0, 0, 0);
   g_search.StartThinking(pos);
   EXPECT_EQ(pos.Ply(), 19);  // a move was played
@@ -135,7 +136,7 @@ TEST_F(TTTest, OneEntryTableStillSearches) {
 }
 
 TEST_F(TTTest, EveryThinkingSearchAdvancesTheAge) {
-  Position start = Pos(STARTING_FEN);
+  Position start = FromFen(STARTING_FEN);
   g_search.SetLimits(0, 1, 0, 0, 0);
   for (int i = 0; i < 17; ++i) {
     const uint8 before = g_search.m_hashAge;
