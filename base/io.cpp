@@ -96,8 +96,9 @@ int InputAvailable() {
   // Output that could not be written (the reader has gone, the descriptor is closed or the
   // device full) ends the program like the exceptional condition: nobody reads the results.
   if (ferror(stdout)) exit(1);
-  // A whole line already read, or nothing more to come (the reader then meets the end).
-  if (BufferedLine(sizeof(input_buf)) > 0 || input_ended) return 1;
+  // A whole line already read; nothing once the input has ended.
+  if (BufferedLine(sizeof(input_buf)) > 0) return 1;
+  if (input_ended) return 0;
   static fd_set input_fd_set, except_fd_set;
   static struct timeval timeout;
   FD_ZERO(&input_fd_set);
@@ -108,8 +109,10 @@ int InputAvailable() {
   timeout.tv_usec = 0;
   if (select(2, &input_fd_set, nullptr, &except_fd_set, &timeout) <= 0) return 0;
   if (FD_ISSET(0, &input_fd_set)) {
-    // Readable: take what is there, without waiting for the rest of a line.
-    return !FillInput() || BufferedLine(sizeof(input_buf)) > 0;
+    // Readable: take what is there, without waiting for the rest of a line (at the end of
+    // input, a last line without its newline is whole).
+    FillInput();
+    return BufferedLine(sizeof(input_buf)) > 0;
   }
   if (FD_ISSET(1, &except_fd_set)) exit(1);
   return 0;
@@ -119,7 +122,7 @@ char* ReadInput(char* buf, int size) {
   const size_t max = size > 1 ? size_t(size) - 1 : 0;
   size_t len;
   while ((len = BufferedLine(max)) == 0) {
-    if (input_ended) exit(0);  // end of input: leave as "quit" does
+    if (input_ended) return nullptr;
     FillInput();
   }
   memcpy(buf, input_buf + input_begin, len);

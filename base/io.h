@@ -26,12 +26,12 @@ void Highlight(int on);
 // Prints "init input...", notes whether standard input is a pipe, makes stdout unbuffered.
 void InitInput();
 // Standard input is read in blocks into one buffer shared by the poll and the reader.
-// InputAvailable: 1 when a whole line is buffered or can be read without waiting, or when the
-// input has ended (the reader then meets the end). Ends the program with status 1 when
+// InputAvailable: 1 when a whole line is buffered or can be read without waiting; 0 once the
+// input has ended and every line has been handed out. Ends the program with status 1 when
 // standard output reports an exceptional condition or a write to it has failed.
 int InputAvailable();
 // Reads one line (at most size - 1 characters, size at least 2), copies it to the log as read,
-// removes the newline. At end of input or on a read error the program ends as "quit" does.
+// removes the newline. Null at the end of input or on a read error (InputEnded() then true).
 char* ReadInput(char* buf, int size);
 // True once the input has ended (or a read failed) and every line read has been handed out.
 bool InputEnded();

@@ -88,7 +88,7 @@ void RunCommandLine() {
       if (g_protocol == PROTOCOL_CONSOLE) {
         Out("%s(%d): ", g_pos.Side() == WHITE ? "White" : "Black", g_pos.Ply() / 2 + 1);
       }
-      ReadInput(buf, sizeof(buf));  // ends the program at the end of input
+      if (!ReadInput(buf, sizeof(buf))) exit(0);  // the end of input ends the program
     } else {
       snprintf(buf, sizeof(buf), "%s", g_commandQueue.front().c_str());
       g_commandQueue.pop_front();

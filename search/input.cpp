@@ -40,11 +40,16 @@ void Search::CheckInput() {
   // Nothing is read before the first move exists, after a stop request (the lines after it
   // belong to the command loop), or in a bench run.
   if (m_iterPV.empty() || m_stop || m_benchMode) return;
-  // Is a line waiting?
-  if (!InputAvailable()) return;
-  // Read it.
+  // Is a line waiting? Read it. Once the input has ended, a search that would not end by
+  // itself stops as "stop" would; a bounded one goes on to its end.
   char line[4096];
-  ReadInput(line, sizeof(line));
+  if (!InputAvailable() || !ReadInput(line, sizeof(line))) {
+    if (InputEnded() && Unbounded()) {
+      m_stop = true;
+      m_stopByInput = true;
+    }
+    return;
+  }
 
   // Act on it by the kind of search; anything else is dropped.
   bool stop = false;
@@ -94,10 +99,15 @@ void Search::CheckInput() {
   }
 }
 
+bool Search::Unbounded() const {
+  if (m_mode == MODE_ANALYZE || (m_mode == MODE_THINKING && m_infinite)) return true;
+  return m_hardLimit == 0 && m_depthLimit == 0 && m_nodesLimit == 0;
+}
+
 void Search::WaitForStop() {
   char line[4096];
   for (;;) {
-    ReadInput(line, sizeof(line));
+    if (!ReadInput(line, sizeof(line))) return;  // the end of input counts as "stop"
     if (Is(line, "quit", 1)) exit(0);
     if (Is(line, "isready", 7))
       Out("readyok\n");

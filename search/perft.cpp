@@ -42,11 +42,9 @@ void Search::StartPerft(const Position& pos, int depth) {
     m_pos.UnmakeMove();
     Out(" %s - %llu\n", MoveToStrLong(mv, text), static_cast<unsigned long long>(n));
     total += n;
-    // "exit" abandons the count; any other line is swallowed.
-    if (InputAvailable()) {
-      ReadInput(line, sizeof(line));
-      if (Is(line, "exit", 2)) return;
-    }
+    // "exit" abandons the count; any other line is swallowed, and the end of input lets
+    // the count finish.
+    if (InputAvailable() && ReadInput(line, sizeof(line)) && Is(line, "exit", 2)) return;
   }
 
   // The summary.

@@ -88,8 +88,11 @@ class Search {
                 double* time);
   void PrintPV(int iter, int score, const char* sign);
   void CheckInput();
-  // Under UCI after "go infinite": reads input until "stop" ("isready" answered, "quit"
-  // ends the program, other lines dropped).
+  // True when the search under way would not end by itself: analysis, "go infinite", or a
+  // search without a depth, node or time limit.
+  bool Unbounded() const;
+  // Under UCI after "go infinite": reads input until "stop" or the end of input ("isready"
+  // answered, "quit" ends the program, other lines dropped).
   void WaitForStop();
   // Whole milliseconds since the search began.
   int Elapsed() const;

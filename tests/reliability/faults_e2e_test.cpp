@@ -60,7 +60,8 @@ void SendTo(int fd, const std::string& text) {
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
-// The end of input during a search of any kind ends the engine as "quit" does.
+// The end of input during a search of any kind ends the engine with status 0 once the
+// search is over (a search without limits stops at once).
 TEST(FaultsE2E, EndOfInputDuringASearchEndsTheEngine) {
   const struct {
     const char* setup;
