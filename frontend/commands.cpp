@@ -66,7 +66,12 @@ const CommandRow* FindCommand(const char* line) {
 
 void RunLine(const char* line) {
   if (Move mv = StrToMove(line, g_pos)) {
-    g_pos.MakeMove(mv);  // a move into check is refused and leaves the position as it was
+    // A move into check is refused and leaves the position as it was; an xboard interface
+    // is told so and gets no answer, the console gets one for the side still to move.
+    if (!g_pos.MakeMove(mv) && g_protocol == PROTOCOL_XBOARD) {
+      Out("Illegal move: %s\n", line);
+      return;
+    }
     if (!g_force) {
       g_search.m_infinite = false;  // only "go infinite" waits for "stop"
       g_search.StartThinking(g_pos);

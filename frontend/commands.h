@@ -24,9 +24,10 @@ struct CommandRow {
 const CommandRow* FindCommand(const char* line);
 
 // Handles one line: plays it when it is a move of the game position (and lets the engine
-// answer unless in force mode), else runs its command, else reports it in console mode.
+// answer unless in force mode; under xboard a move into check is answered "Illegal move"),
+// else runs its command, else reports it in console mode.
 void RunLine(const char* line);
 
 // The loop: reads lines from the queue of pending lines or from standard input and handles
-// them. Does not return; "quit" and the end of input end the program.
+// them. Does not return; "quit" and the end of input end the program with status 0.
 [[noreturn]] void RunCommandLine();

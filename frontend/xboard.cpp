@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
@@ -22,12 +23,7 @@ void OnNew(const char*) {
 
 void OnForce(const char*) { g_force = true; }
 
-void OnPing(const char* line) {
-  char answer[LINE_SIZE];
-  snprintf(answer, sizeof(answer), "%s", line);
-  if (answer[0] && answer[1]) answer[1] = 'o';
-  Out("%s\n", answer);
-}
+void OnPing(const char* line) { AnswerPing(line); }
 
 void OnUndo(const char*) { g_pos.UnmakeMove(); }
 

@@ -1,5 +1,6 @@
 // Input while a search runs: one waiting line is read and acted on by the kind of search
 // (stop, answer at once, change the line count, quit, or queue lines for the command loop).
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,7 +35,21 @@ void SetOptionWhileSearching(const char* line, int32& multiPV) {
     multiPV = atoi(value);
 }
 
+// Under xboard, the commands that change the game a thinking search plays in: the search
+// ends without a move and the command runs after it.
+bool ChangesTheGame(const char* line) {
+  return Is(line, "force", 5) || Is(line, "new", 3) || Is(line, "setboard", 8) ||
+         Is(line, "undo", 4) || Is(line, "remove", 6) || Is(line, "result", 6);
+}
+
 }  // namespace
+
+void AnswerPing(const char* line) {
+  char answer[4096];
+  snprintf(answer, sizeof(answer), "%s", line);
+  if (answer[0] && answer[1]) answer[1] = 'o';
+  Out("%s\n", answer);
+}
 
 void Search::CheckInput() {
   // Nothing is read before the first move exists, after a stop request (the lines after it
@@ -58,7 +73,12 @@ void Search::CheckInput() {
       exit(0);
     else if (Is(line, "isready", 7))
       Out("readyok\n");
-    else if (Is(line, "?", 1) || Is(line, "stop", 4) || Is(line, "new", 3) || Is(line, "result", 6))
+    else if (g_protocol == PROTOCOL_XBOARD && ChangesTheGame(line)) {
+      stop = true;
+      m_moveCancelled = true;
+      g_commandQueue.push_back(line);
+    } else if (Is(line, "?", 1) || Is(line, "stop", 4) || Is(line, "new", 3) ||
+               Is(line, "result", 6))
       stop = true;
     else if (Is(line, "setoption", 8))
       SetOptionWhileSearching(line, m_multiPV);
@@ -76,6 +96,8 @@ void Search::CheckInput() {
       exit(0);
     } else if (Is(line, "isready", 7)) {
       Out("readyok\n");
+    } else if (Is(line, "ping", 4)) {
+      AnswerPing(line);
     } else if (Is(line, "exit", 2) || Is(line, "stop", 2) || Is(line, "new", 3)) {
       stop = true;
     } else if (Is(line, "setoption", 8)) {

@@ -144,10 +144,11 @@ void Search::StartThinking(Position& pos) {
     Out("\n%s\n\n", m_pos.FEN(fen));
   }
 
-  // A book move is played at once.
+  // A book move is played at once, except in analysis ("go infinite"), which searches and
+  // reports in book positions too.
   Move best = 0;
   char listing[BOOK_LISTING_SIZE];
-  const Move bookMove = quiet ? Move(0) : g_book.GetMove(pos, listing);
+  const Move bookMove = quiet || m_infinite ? Move(0) : g_book.GetMove(pos, listing);
   if (bookMove) {
     if (!uci) Out(" 0 0 0 0      (%s)\n", listing);
     m_stop = true;
@@ -195,9 +196,10 @@ void Search::StartThinking(Position& pos) {
       if (best && s + m_iterDepth >= CHECKMATE_SCORE) m_stop = true;
       ++m_iterDepth;
     }
-    // Depth 63 done ends the search too; without a stop there is no move to announce.
+    // Depth 63 done ends the search too; without a stop, or when the game changed under
+    // the search, there is no move to announce.
     if (m_iterDepth == MAX_PLY && best) m_stop = true;
-    if (!m_stop) return;
+    if (!m_stop || m_moveCancelled) return;
   }
 
   // Announce the move. After "go infinite" a search that ended by itself waits for "stop".

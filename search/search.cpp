@@ -37,6 +37,7 @@ void Search::BeginSearch(const Position& pos, int mode) {
   m_mode = mode;
   m_stop = false;
   m_stopByInput = false;
+  m_moveCancelled = false;
   m_nodes = 0;
   m_t0 = NowMilliseconds();
   // Search on our own copy, history included, so repetitions inside the tree are seen.

@@ -162,6 +162,9 @@ class Search {
   // True when the stop request of the current search came from "stop", "?" or another
   // input line rather than from a limit or the search itself.
   bool m_stopByInput = false;
+  // True when the input ended the current thinking search with no move to play: under
+  // xboard the game changed under it ("force", "new", "setboard", a take-back, "result").
+  bool m_moveCancelled = false;
 };
 
 extern Search g_search;
@@ -171,6 +174,9 @@ inline bool IsPawnToSeventh(Move mv) {
   return (mv.Piece() == PW && mv.To() >= 8 && mv.To() <= 15) ||
          (mv.Piece() == PB && mv.To() >= 48 && mv.To() <= 55);
 }
+
+// Answers an xboard "ping": the line with its second character turned into 'o' ("pong 7").
+void AnswerPing(const char* line);
 
 // Searches a fixed set of positions to the given depth (BENCH_DEFAULT_DEPTH when depth < 1)
 // and prints one node count per position, then the total and the speed.

@@ -62,7 +62,7 @@ TEST_F(InputTest, LinesByKindOfSearch) {
       {MODE_ANALYZE, "undo", true, "", {"undo", "analyze"}, 1},
       {MODE_ANALYZE, "remove", true, "", {"undo", "analyze"}, 1},
       {MODE_ANALYZE, "setoption name MultiPV value 3", false, "", {}, 3},
-      {MODE_ANALYZE, "ping 3", false, "", {}, 1},
+      {MODE_ANALYZE, "ping 3", false, "pong 3\n", {}, 1},  // answered at once
       {MODE_EPDTEST, "exit", true, "", {}, 1},
       {MODE_EPDTEST, "new", true, "", {}, 1},
       {MODE_EPDTEST, "stop", false, "", {}, 1},
@@ -79,6 +79,37 @@ TEST_F(InputTest, LinesByKindOfSearch) {
     EXPECT_EQ(Queue(), c.queued) << c.mode << " " << c.line;
     EXPECT_EQ(g_search.m_multiPV, c.multiPV) << c.line;
     g_search.m_stopByInput = false;
+  }
+}
+
+// Under xboard the commands that change the game end a thinking search with no move to play
+// and wait in the queue; "?" still plays. Elsewhere "new" and "result" only stop.
+TEST_F(InputTest, GameCommandsWhileThinkingUnderXboardCancelTheMove) {
+  const struct {
+    const char* line;
+    bool cancelsUnderXboard;
+    bool stopsElsewhere;
+  } cases[] = {
+      {"force", true, false},
+      {"new", true, true},
+      {"setboard 8/8/8/8/8/8/8/K1k5 w - - 0 1", true, false},
+      {"undo", true, false},
+      {"remove", true, false},
+      {"result 1/2-1/2 {Draw}", true, true},
+      {"?", false, true},
+  };
+  for (const int protocol : {PROTOCOL_XBOARD, PROTOCOL_CONSOLE, PROTOCOL_UCI}) {
+    g_protocol = protocol;
+    for (const auto& c : cases) {
+      g_commandQueue.clear();
+      g_search.m_moveCancelled = false;
+      Feed(MODE_THINKING, c.line);
+      const bool cancels = protocol == PROTOCOL_XBOARD && c.cancelsUnderXboard;
+      EXPECT_EQ(g_search.m_stop, cancels || c.stopsElsewhere) << protocol << " " << c.line;
+      EXPECT_EQ(g_search.m_moveCancelled, cancels) << protocol << " " << c.line;
+      EXPECT_EQ(Queue(), cancels ? std::vector<std::string>{c.line} : std::vector<std::string>{})
+          << protocol << " " << c.line;
+    }
   }
 }
 
