@@ -59,6 +59,8 @@ void Search::PrintPV(int iter, int score, const char* sign) {
       Out("depth %d ", iter);
       Out("score");
       PrintUciScore(entry.m_score);
+      if (entry.m_bound != HASH_EXACT)
+        Out(entry.m_bound == HASH_BETA ? " lowerbound" : " upperbound");
       Out(" time %d", Elapsed());
       Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
       const int elapsed = Elapsed();

@@ -54,10 +54,13 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
     // Checks and pawns reaching the seventh rank keep the depth; nothing is pruned here.
     const int newDepth = (m_pos.InCheck() || IsPawnToSeventh(mv)) ? depth : depth - 1;
     // Several lines: every move with the window widened by a queen. Otherwise the principal
-    // variation search.
+    // variation search. A score at either end of the move's last window is a bound.
+    int low = alpha, high = beta;
     int s;
     if (m_multiPV >= 2) {
-      s = -AlphaBeta(-(beta + VAL_Q), -(alpha - VAL_Q), newDepth, 1, false);
+      low = alpha - VAL_Q;
+      high = beta + VAL_Q;
+      s = -AlphaBeta(-high, -low, newDepth, 1, false);
     } else if (n == 1) {
       s = -AlphaBeta(-beta, -alpha, newDepth, 1, false);
     } else {
@@ -74,8 +77,10 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
     }
     // Keep every root move's line and score for the multi-line report.
     if (n <= ROOT_PV_COUNT - 1) {
-      JoinLine(m_rootPVs[n - 1].m_pv, mv, 1);
-      m_rootPVs[n - 1].m_score = s;
+      MultiPVEntry& rootEntry = m_rootPVs[n - 1];
+      JoinLine(rootEntry.m_pv, mv, 1);
+      rootEntry.m_score = s;
+      rootEntry.m_bound = s <= low ? HASH_ALPHA : s >= high ? HASH_BETA : HASH_EXACT;
     }
     legal = n;
     if (s <= alpha) continue;
@@ -127,7 +132,7 @@ void Search::StartThinking(Position& pos) {
     }
     if (!pos.HasLegalMove()) {
       if (!quiet) {
-        Out("%s", text);
+        Out("info string %s", text);
         if (m_infinite) WaitForStop();
         Out("bestmove 0000\n");
       }
@@ -207,7 +212,7 @@ void Search::StartThinking(Position& pos) {
   MoveToStrLong(best, move);
   if (uci) {
     if (m_infinite && !m_stopByInput && !quiet) WaitForStop();
-    if (!quiet) Out("\nbestmove %s\n", move);
+    if (!quiet) Out("bestmove %s\n", move);
   } else if (!quiet) {
     Highlight(1);
     Out("\nmove %s\n\n", move);

@@ -42,6 +42,9 @@ struct HashEntry {
 struct MultiPVEntry {
   std::vector<Move> m_pv;  // the root move followed by the line of its subtree
   int32 m_score = -INFINITE_SCORE;
+  // What m_score is, as the move's window left it: HASH_EXACT inside the window, HASH_ALPHA
+  // at or below its lower end (an upper bound), HASH_BETA at or above its upper end.
+  uint8 m_bound = HASH_EXACT;
   bool m_printed = false;
 };
 

@@ -27,7 +27,7 @@ class UciE2E : public ::testing::Test {
   }
   // Waits for "bestmove" and returns the output of the search including that line.
   std::string WaitForBestmove() {
-    std::string text = m_engine.WaitFor("\nbestmove ");
+    std::string text = m_engine.WaitFor("bestmove ");
     std::string move = m_engine.WaitFor("\n");
     EXPECT_TRUE(tavik_test::IsCoordinateMove(move, "\n")) << move;
     return text + move;
@@ -175,6 +175,22 @@ TEST_F(UciE2E, SearchLimits) {
             .count();
     EXPECT_LT(ms, 3000) << go;
   }
+}
+
+// Lines after a failed aspiration window say which bound their score is; the result of a
+// finished game is an "info string"; no line is empty.
+TEST_F(UciE2E, InfoLinesSayWhatTheyKnow) {
+  m_engine.Send("position fen 4r1k1/p1q2p2/2pb1Bp1/1p5p/3Prn1R/1B3P2/PP3PK1/2Q4R b - - 0 1");
+  m_engine.Send("go depth 8");
+  std::string search = WaitForBestmove();
+  EXPECT_NE(search.find(" lowerbound time "), std::string::npos) << search;
+  EXPECT_NE(search.find(" upperbound time "), std::string::npos) << search;
+  m_engine.Send("position fen 7k/5QQ1/8/8/8/8/8/K7 b - - 0 1");
+  m_engine.Send("go depth 3");
+  search += m_engine.WaitFor("bestmove 0000\n");
+  EXPECT_NE(search.find("\ninfo string 1-0 {White mates}\nbestmove 0000\n"), std::string::npos)
+      << search;
+  EXPECT_EQ(search.find("\n\n"), std::string::npos) << search;
 }
 
 TEST_F(UciE2E, MultiPVReportsSeveralLines) {

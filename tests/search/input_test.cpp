@@ -210,7 +210,7 @@ TEST_F(InputTest, InfiniteUciSearchWaitsForStop) {
   m_stdin.Write("stop\n");
   CaptureStdout out2;
   g_search.StartThinking(mated);
-  EXPECT_EQ(out2.Text(), "1-0 {White mates}\nbestmove 0000\n");
+  EXPECT_EQ(out2.Text(), "info string 1-0 {White mates}\nbestmove 0000\n");
 }
 
 TEST_F(InputTest, QuitWhileWaitingEndsTheProgram) {

@@ -19,6 +19,7 @@ class ReportTest : public SearchTest {
     for (MultiPVEntry& entry : g_search.m_rootPVs) {
       entry.m_pv.clear();
       entry.m_score = -INFINITE_SCORE;
+      entry.m_bound = HASH_EXACT;
     }
     g_search.m_iterPV.clear();
     g_search.m_pos = FromFen(STARTING_FEN);
@@ -118,6 +119,26 @@ TEST_F(ReportTest, UciScores) {
     const std::string out = Report(3, 0, "");
     EXPECT_NE(out.find(std::string("depth 3 ") + c.text + "time "), std::string::npos)
         << c.score << ": " << out;
+  }
+}
+
+TEST_F(ReportTest, UciBoundsFollowTheScore) {
+  g_protocol = PROTOCOL_UCI;
+  const struct {
+    int score;
+    uint8 bound;
+    const char* text;
+  } cases[] = {
+      {23, HASH_EXACT, "score cp 23 time "},
+      {23, HASH_BETA, "score cp 23 lowerbound time "},
+      {-1328, HASH_ALPHA, "score cp -1328 upperbound time "},
+      {32763, HASH_BETA, "score mate 3 lowerbound time "},
+  };
+  for (const auto& c : cases) {
+    SetRoot(0, {"e2e4"}, c.score);
+    g_search.m_rootPVs[0].m_bound = c.bound;
+    const std::string out = Report(3, 0, "");
+    EXPECT_NE(out.find(std::string("depth 3 ") + c.text), std::string::npos) << out;
   }
 }
 

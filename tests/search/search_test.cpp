@@ -209,8 +209,10 @@ TEST_F(ThinkingTest, GameOverAnswers) {
   } cases[] = {
       {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", PROTOCOL_CONSOLE, "1-0 {White mates}\n"},
       {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", PROTOCOL_XBOARD, "1-0 {White mates}\n"},
-      {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", PROTOCOL_UCI, "1-0 {White mates}\nbestmove 0000\n"},
-      {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", PROTOCOL_UCI, "1/2-1/2 {Draw: stalemate}\nbestmove 0000\n"},
+      {"7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", PROTOCOL_UCI,
+       "info string 1-0 {White mates}\nbestmove 0000\n"},
+      {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", PROTOCOL_UCI,
+       "info string 1/2-1/2 {Draw: stalemate}\nbestmove 0000\n"},
       {"8/8/4k3/8/8/3NK3/8/8 w - - 0 1", PROTOCOL_CONSOLE, "1/2-1/2 {Draw: material}\n"},
       {"8/8/4k3/8/8/3NK3/8/8 w - - 0 1", PROTOCOL_UCI, nullptr},
   };
@@ -349,6 +351,39 @@ TEST_F(TreeTest, MultiPVSearchesEveryRootMoveWithAWidenedWindow) {
   EXPECT_GT(outside, 0);
   EXPECT_TRUE(s.m_rootPVs[20].m_pv.empty());
   EXPECT_EQ(s.m_rootPVs[20].m_score, -INFINITE_SCORE);
+}
+
+// Each root move's score is marked by where it lies in the window of that move's own search:
+// what the report prints after "lowerbound" or "upperbound".
+TEST_F(TreeTest, RootScoresAtTheEndsOfTheirWindowAreBounds) {
+  Search& s = g_search;
+  const Position root = FromFen(STARTING_FEN);
+  const auto run = [&](int alpha, int beta, int multiPV) {
+    s.BeginSearch(root, MODE_THINKING);
+    s.ClearHash();
+    s.m_multiPV = multiPV;
+    s.AlphaBetaRoot(alpha, beta, 2);
+  };
+  // Failing low: every move's score is an upper bound.
+  run(500, 600, 1);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(s.m_rootPVs[i].m_bound, HASH_ALPHA) << i;
+  // Failing high: the first move cuts off with a lower bound.
+  run(-600, -500, 1);
+  EXPECT_EQ(s.m_rootPVs[0].m_bound, HASH_BETA);
+  EXPECT_TRUE(s.m_rootPVs[1].m_pv.empty());
+  // Inside: the best move is exact; the others are bounds unless searched again.
+  run(-INFINITE_SCORE, INFINITE_SCORE, 1);
+  int best = 0;
+  for (int i = 1; i < 20; ++i) {
+    if (s.m_rootPVs[i].m_score > s.m_rootPVs[best].m_score) best = i;
+  }
+  EXPECT_EQ(s.m_rootPVs[best].m_bound, HASH_EXACT);
+  int bounds = 0;
+  for (int i = 0; i < 20; ++i) bounds += s.m_rootPVs[i].m_bound == HASH_ALPHA;
+  EXPECT_GT(bounds, 0);
+  // Several lines: the window widened by a queen holds every score of this position.
+  run(500, 600, 3);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(s.m_rootPVs[i].m_bound, HASH_EXACT) << i;
 }
 
 TEST_F(TreeTest, OnlyTheFirst127RootMovesKeepALine) {
