@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/io.h"
 #include "board/notation.h"
@@ -20,42 +21,66 @@ void SetProtocol(int protocol) {
 }
 
 static void OnQuit(const char*) { exit(0); }
+static void OnHelp(const char*);
 
 // Tested in this order: alphabetical, except that "xboard" comes before "uci" and "undo".
 static const CommandRow COMMANDS[] = {
-    {"analyze", 2, OnAnalyze},
-    {"bk", 2, OnBk},
-    {"board", 1, OnBoard},
-    {"book", 4, OnBook},
-    {"epdtest", 3, OnEpdtest},
-    {"eval", 1, OnEval},
-    {"fen", 3, OnFEN},
-    {"force", 5, OnForce},
-    {"go", 2, OnGo},
-    {"isready", 7, OnIsready},
-    {"level", 2, RunLimitCommand},
-    {"limit", 2, RunLimitCommand},
-    {"list", 2, OnList},
-    {"load", 2, OnLoad},
-    {"mirror", 2, OnMirror},
-    {"mt", 2, OnMT},
-    {"new", 3, OnNew},
-    {"perft", 3, OnPerft},
-    {"ping", 4, OnPing},
-    {"position", 8, OnPosition},
-    {"protover", 8, OnProtover},
-    {"quit", 1, OnQuit},
-    {"remove", 6, OnRemove},
-    {"sd", 2, RunLimitCommand},
-    {"setboard", 8, OnSetboard},
-    {"setoption", 8, OnSetoption},
-    {"sn", 2, RunLimitCommand},
-    {"st", 2, RunLimitCommand},
-    {"time", 2, RunLimitCommand},
-    {"xboard", 6, OnXboard},
-    {"uci", 3, OnUCI},
-    {"undo", 1, OnUndo},
+    {"analyze", 2, OnAnalyze, "analyse the position until \"exit\" (xboard)"},
+    {"bk", 2, OnBk, "show the book moves of the position and their shares"},
+    {"board", 1, OnBoard, "print the board"},
+    {"book", 4, OnBook,
+     "clean | import <file> [options] | load <file> | save <file>: the opening book"},
+    {"epdtest", 3, OnEpdtest, "<file.epd> [seconds] [count]: solve the positions of a test suite"},
+    {"eval", 1, OnEval, "print the static evaluation"},
+    {"fen", 3, OnFEN, "print the position as FEN"},
+    {"force", 5, OnForce, "play the moves typed in without answering them"},
+    {"go", 2, OnGo,
+     "think and play a move (UCI: wtime btime winc binc movetime nodes depth infinite)"},
+    {"help", 4, OnHelp, "this list"},
+    {"isready", 7, OnIsready, "answer \"readyok\" (UCI)"},
+    {"level", 2, RunLimitCommand,
+     "<moves> <base> <increment>: the increment per move in seconds (xboard)"},
+    {"limit", 2, RunLimitCommand, "<a> <b> <increment>: the increment per move in seconds"},
+    {"list", 2, OnList, "list the generated moves"},
+    {"load", 2, OnLoad, "<file> [line]: set the position from a line of a file"},
+    {"mirror", 2, OnMirror, "mirror the board, colours exchanged"},
+    {"mt", 2, OnMT, "<file>: test the evaluation for colour symmetry over a file of positions"},
+    {"new", 3, OnNew, "a new game from the initial position"},
+    {"perft", 3, OnPerft, "[depth]: count the move paths to a depth"},
+    {"ping", 4, OnPing, "<n>: answer \"pong <n>\""},
+    {"position", 8, OnPosition, "startpos | fen <fen> [moves <move>...]: set the position (UCI)"},
+    {"protover", 8, OnProtover, "<n>: announce the xboard features"},
+    {"quit", 1, OnQuit, "leave the program"},
+    {"remove", 6, OnRemove, "take back two half-moves"},
+    {"sd", 2, RunLimitCommand, "<depth>: search to a fixed depth"},
+    {"setboard", 8, OnSetboard, "<fen>: set the position"},
+    {"setoption", 8, OnSetoption,
+     "name <name> value <value>: Hash, MultiPV, UCI_LimitStrength, UCI_Elo, LimitKNPS"},
+    {"sn", 2, RunLimitCommand, "<nodes>: search a fixed number of nodes"},
+    {"st", 2, RunLimitCommand, "<seconds>: a fixed time per move"},
+    {"time", 2, RunLimitCommand, "<centiseconds>: the time left on the engine's clock"},
+    {"xboard", 6, OnXboard, "switch to the xboard protocol"},
+    {"uci", 3, OnUCI, "switch to the UCI protocol"},
+    {"undo", 1, OnUndo, "take back one half-move"},
 };
+
+// The table, one line per command with its shortest form, then what else the loop reads.
+static void OnHelp(const char*) {
+  Out("Commands (the shortest form accepted in brackets):\n");
+  for (const CommandRow& row : COMMANDS) {
+    // The shortest word that selects this row: at least its minimum, and no earlier row's.
+    char word[16];
+    for (int len = int(row.m_minLen);; ++len) {
+      snprintf(word, sizeof(word), "%.*s", len, row.m_name);
+      if (FindCommand(word) == &row || !row.m_name[len]) break;
+    }
+    char shortest[20];
+    snprintf(shortest, sizeof(shortest), "(%s)", word);
+    Out("  %-9s %-11s %s\n", row.m_name, shortest, row.m_summary);
+  }
+  Out("A move (e2e4, Nf3, O-O) is played and answered unless in force mode.\n");
+  Out("While the engine thinks: \"?\" or \"stop\" moves at once, \"quit\" ends the program.\n");
+}
 
 const CommandRow* FindCommand(const char* line) {
   for (const CommandRow& row : COMMANDS) {

@@ -17,6 +17,7 @@ struct CommandRow {
   const char* m_name;
   unsigned m_minLen;
   CommandAction m_action;
+  const char* m_summary;  // one line for "help": the words after the command, what it does
 };
 
 // The first row, in table order, whose command the line's first word abbreviates; null when

@@ -1,5 +1,6 @@
 // The program's entry: the start-up sequence (configuration, log, strength, banner, input,
-// tables, hash table, book, random seed, game position, evaluation) and "tavik bench [depth]".
+// tables, hash table, book, random seed, game position, evaluation), "tavik bench [depth]",
+// "tavik --help" and "tavik --version".
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -17,6 +18,18 @@
 #include "search/search.h"
 
 int main(int argc, char** argv) {
+  if (argc > 1 && strcmp(argv[1], "--version") == 0) {
+    Out("%s (%s)\n", PROGRAM_NAME, RELEASE_DATE);
+    return 0;
+  }
+  if (argc > 1 && strcmp(argv[1], "--help") == 0) {
+    Out("usage: tavik                start in console mode (\"help\" lists the commands;\n"
+        "                            a GUI starts with \"uci\" or \"xboard\")\n"
+        "       tavik bench [depth]  search the bench positions, print the node count\n"
+        "       tavik --help         this text\n"
+        "       tavik --version      the name and release date\n");
+    return 0;
+  }
   if (argc > 1 && strcmp(argv[1], "bench") == 0) {
     InitBitboards();
     Position::InitHashNumbers();

@@ -1,7 +1,12 @@
 // End to end: the start-up output in its order, the configuration file's effects, the log,
-// and how the program ends ("quit", end of input).
+// how the program ends ("quit", end of input), and the help texts.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "frontend/commands.h"
 #include "tests/frontend/engine_process.h"
 
 namespace {
@@ -140,3 +145,57 @@ TEST(StartupE2E, BenchRunsWithoutTheStartUpAndExits) {
 }
 
 }  // namespace
+
+// A newcomer's first commands: "tavik --help", "tavik --version", and "help".
+TEST(StartupE2E, UsageVersionAndHelp) {
+  {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start({"--version"}));
+    EXPECT_EQ(engine.Wait(), 0);
+    EXPECT_EQ(engine.Output(), "Tavik 9.0 (Dec 22 2026)\n");
+  }
+  {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start({"--help"}));
+    EXPECT_EQ(engine.Wait(), 0);
+    const std::string text = engine.Output();
+    EXPECT_EQ(text.rfind("usage: tavik ", 0), 0u) << text;
+    for (const char* word : {"bench [depth]", "--help", "--version", "\"help\""}) {
+      EXPECT_NE(text.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(text.find("init input"), std::string::npos) << text;
+  }
+  // "help": a line per command, "  name (shortest word) summary"; the shortest word selects
+  // the command and one letter less does not.
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.WaitFor("White(1): ");
+  engine.Send("help");
+  const std::string text = engine.WaitFor("White(1): ");
+  std::istringstream lines(text);
+  std::string line;
+  std::set<std::string> names;
+  while (std::getline(lines, line)) {
+    if (line.compare(0, 2, "  ") != 0) continue;
+    std::istringstream words(line);
+    std::string name, shortest, summary;
+    words >> name >> shortest;
+    std::getline(words, summary);
+    ASSERT_GE(shortest.size(), 3u) << line;
+    const std::string word = shortest.substr(1, shortest.size() - 2);
+    const CommandRow* row = FindCommand(word.c_str());
+    ASSERT_NE(row, nullptr) << line;
+    EXPECT_EQ(row->m_name, name) << line;
+    const CommandRow* shorter = FindCommand(word.substr(0, word.size() - 1).c_str());
+    EXPECT_TRUE(!shorter || shorter->m_name != name) << line;
+    EXPECT_GT(summary.size(), 5u) << line;
+    names.insert(name);
+  }
+  for (const char* name : {"help", "go", "level", "quit", "uci", "xboard", "undo", "perft"}) {
+    EXPECT_EQ(names.count(name), 1u) << name << "\n" << text;
+  }
+  EXPECT_EQ(names.size(), 33u) << text;
+  EXPECT_EQ(text.find("Unknown command"), std::string::npos) << text;
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait(), 0);
+}
