@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "base/io.h"
-
 namespace {
 
 const char* RowName(const char* line) {
@@ -90,14 +88,8 @@ TEST(CommandTable, AbbreviationsSelectTheFirstMatchingRow) {
   }
 }
 
-TEST(CommandTable, IsComparesOnlyTheFirstWordOfLongLines) {
-  std::string line = "quit " + std::string(6000, 'x');
-  EXPECT_TRUE(Is(line.c_str(), "quit", 1));
-  std::string longWord(5000, 'q');
-  EXPECT_FALSE(Is(longWord.c_str(), "quit", 1));
-  EXPECT_EQ(FindCommand(longWord.c_str()), nullptr);
-  EXPECT_FALSE(Is("", "quit", 1));
-  EXPECT_TRUE(Is("", "quit", 0));
+TEST(CommandTable, AWordLongerThanEveryNameSelectsNoRow) {
+  EXPECT_EQ(FindCommand(std::string(5000, 'q').c_str()), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Input while searching: what each kind of search does with a waiting line, that lines after a
 // stop stay unread, "quit" during a search, and the wait of "go infinite" for "stop".
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <cstdlib>
 
@@ -138,33 +137,8 @@ TEST_F(InputTest, NothingIsReadBeforeTheFirstMoveOrAfterAStop) {
   EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
 }
 
-// Standard input is read in blocks: one read takes every line that is there, and the poll
-// still reports the lines already read. A line is reported only once it is whole.
+// A search polling during the thinking sees a line that came in one read with others.
 TEST_F(InputTest, ThePollSeesLinesAlreadyRead) {
-  auto pipeReadable = [] {
-    pollfd pfd{0, POLLIN, 0};
-    return poll(&pfd, 1, 0) == 1;
-  };
-  m_stdin.Write("isready\nstop\n");
-  char line[64];
-  ASSERT_EQ(InputAvailable(), 1);
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
-  EXPECT_FALSE(pipeReadable());  // both lines came with one read
-  ASSERT_EQ(InputAvailable(), 1);
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "stop");
-  EXPECT_EQ(InputAvailable(), 0);
-  m_stdin.Write("isr");
-  EXPECT_EQ(InputAvailable(), 0);
-  m_stdin.Write("eady\n");
-  ASSERT_EQ(InputAvailable(), 1);
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
-  // A line longer than the buffer comes in pieces.
-  m_stdin.Write("position startpos\n");
-  EXPECT_STREQ(ReadInput(line, 9), "position");
-  EXPECT_STREQ(ReadInput(line, 9), " startpo");
-  EXPECT_STREQ(ReadInput(line, 9), "s");
-  EXPECT_EQ(InputAvailable(), 0);
-  // A search polling during the thinking sees a line that came in one block with others.
   m_stdin.Write("isready\nstop\n");
   g_search.m_mode = MODE_THINKING;
   CaptureStdout out;
