@@ -71,7 +71,7 @@ TEST(FaultsE2E, EndOfInputDuringASearchEndsTheEngine) {
       {"sd 0", "go", "\n  1 "},  // no limits at all
       {"uci", "go infinite", "info multipv 1 depth 1 "},
       {"xboard", "analyze", "\n  1 "},
-      {"new", "perft 6", " - "},
+      {"new", "perft 5", " - "},  // seconds even where every move is checked (Debug)
   };
   for (const auto& c : cases) {
     EngineProcess engine;
