@@ -62,12 +62,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   }
 
   // Generate and order the moves.
-  MoveList& list = m_lists[ply];
-  if (inCheck)
-    list.GenCheckEvasions(m_pos);
-  else
-    list.GenAllMoves(m_pos);
-  UpdateScores(list, hashMove, ply);
+  MoveList& list = GenerateOrdered(ply, inCheck, hashMove);
 
   const bool reducible = !inCheck && beta - alpha <= 1;
   uint8 type = HASH_ALPHA;
@@ -112,16 +107,10 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     if (m_stop) return alpha;
     // Not better than what we have.
     if (s <= alpha) continue;
-    // A quiet move that raised alpha earns history.
-    if (!mv.IsCapture()) m_histSuccess[mv.Piece()][mv.To()] += depth;
-    // Cut-off: remember quiet refutations as killers.
+    // A quiet move that raised alpha earns history; a quiet refutation becomes a killer.
+    RewardQuietMove(mv, s, beta, depth, ply);
+    // Cut-off.
     if (s >= beta) {
-      if (!mv.IsCapture()) {
-        if (s >= MATE_KILLER_BAND)
-          m_mateKillers[ply] = mv;
-        else
-          m_killers[ply] = mv;
-      }
       type = HASH_BETA;
       bestMove = mv;
       result = s;

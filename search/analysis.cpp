@@ -5,7 +5,7 @@
 
 void Search::StartAnalyze(const Position& pos) {
   // A new table generation; no limits.
-  m_hashAge = (m_hashAge + 1) % 16;
+  AdvanceHashAge();
   SetLimits(0, 0, 0, 0, 0);
   // Analysis mode, counters, clock, our copy, an empty table. The last line stays, so the
   // input is polled from the first iteration on.
@@ -17,24 +17,10 @@ void Search::StartAnalyze(const Position& pos) {
     Out("\n%s\n\n", m_pos.FEN(fen));
   }
 
-  // Iterative deepening; after a failed iteration both sides of the window are reopened.
-  m_iterDepth = 1;
-  int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
-  while (m_iterDepth < MAX_PLY) {
-    const int s = AlphaBetaRoot(alpha, beta, m_iterDepth);
-    if (m_stop) return;
-    if (s > alpha) m_iterPV = m_PV[0];
-    if (alpha < s && s < beta) {
-      PrintPV(m_iterDepth, s, "");
-      const int half = m_aspiration / 2;
-      alpha = s - half;
-      beta = s + half;
-    } else {
-      PrintPV(m_iterDepth, s, s > alpha ? "!" : "?");
-      --m_iterDepth;
-      alpha = -INFINITE_SCORE;
-      beta = INFINITE_SCORE;
-    }
-    ++m_iterDepth;
-  }
+  // Iterative deepening reporting every iteration; a failed iteration reopens both sides of
+  // the window.
+  Deepen(REOPEN_BOTH_SIDES, [this](const IterationResult& iteration) {
+    PrintPV(iteration.m_depth, iteration.m_score, iteration.m_sign);
+    return true;
+  });
 }

@@ -10,23 +10,16 @@
 bool Search::StartEpd(const Position& pos, const char* line, int reps, int* total, int* solved,
                       double* time) {
   // A new table generation; test mode, counters, clock, our copy, an empty table.
-  m_hashAge = (m_hashAge + 1) % 16;
+  AdvanceHashAge();
   BeginSearch(pos, MODE_EPDTEST);
 
   // Unsolved, the position costs the full time.
   *time = m_hardLimit / 1000.0;
 
-  m_iterDepth = 1;
-  int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+  // Iterative deepening; a failed iteration reopens both sides of the window.
   int streak = 0, deepest = 0;
   char text[16];
-  while (m_iterDepth < MAX_PLY) {
-    const int d = m_iterDepth;
-    // Search one iteration; a stopped one is discarded.
-    const int s = AlphaBetaRoot(alpha, beta, d);
-    if (m_stop) break;
-    if (s > alpha) m_iterPV = m_PV[0];
-
+  Deepen(REOPEN_BOTH_SIDES, [&](const IterationResult& iteration) {
     // Is the move the one named (or, for "am" alone, not the one named)?
     bool found = false;
     if (!m_iterPV.empty()) {
@@ -36,21 +29,8 @@ bool Search::StartEpd(const Position& pos, const char* line, int reps, int* tota
       if (strstr(line, "am") && !strstr(line, "bm")) found = !found;
     }
 
-    // The window: narrow around the score, or reopened on both sides after a failure.
-    const char* sign;
-    if (alpha < s && s < beta) {
-      sign = "";
-      const int half = m_aspiration / 2;
-      alpha = s - half;
-      beta = s + half;
-    } else {
-      sign = s > alpha ? "!" : "?";
-      --m_iterDepth;
-      alpha = -INFINITE_SCORE;
-      beta = INFINITE_SCORE;
-    }
-
-    // Only successes at a new depth lengthen the streak; its first one sets the time.
+    // Only successes at a new depth (one less after a failure) lengthen the streak; its first
+    // one sets the time.
     if (found) {
       Highlight(1);
       Out(" yes ");
@@ -69,13 +49,13 @@ bool Search::StartEpd(const Position& pos, const char* line, int reps, int* tota
     // Enough successes in a row: the last report highlighted, done.
     if (streak >= reps) {
       Highlight(1);
-      PrintPV(d, s, sign);
+      PrintPV(iteration.m_depth, iteration.m_score, iteration.m_sign);
       Highlight(0);
-      break;
+      return false;
     }
-    PrintPV(d, s, sign);
-    ++m_iterDepth;
-  }
+    PrintPV(iteration.m_depth, iteration.m_score, iteration.m_sign);
+    return true;
+  });
 
   ++*total;
   if (streak > 0) ++*solved;

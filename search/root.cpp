@@ -1,5 +1,6 @@
-// Thinking on a move: the root search of one iteration and the iterative deepening around it,
-// with the book, the game-end test, the aspiration windows and the announcement of the move.
+// Thinking on a move: the root search of one iteration, the iterative deepening with aspiration
+// windows that thinking, analysis and EPD runs share, and thinking with book, game-end test and
+// the announcement of the move.
 #include "base/io.h"
 #include "base/numbers.h"
 #include "board/notation.h"
@@ -24,12 +25,7 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
   const Move hashMove = entry ? entry->m_mv : Move(0);
 
   // Generate and order the root moves.
-  MoveList& list = m_lists[0];
-  if (inCheck)
-    list.GenCheckEvasions(m_pos);
-  else
-    list.GenAllMoves(m_pos);
-  UpdateScores(list, hashMove, 0);
+  MoveList& list = GenerateOrdered(0, inCheck, hashMove);
 
   uint8 type = HASH_ALPHA;
   Move bestMove = 0;
@@ -84,18 +80,12 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
     }
     legal = n;
     if (s <= alpha) continue;
-    // A new best move.
+    // A new best move: history and killers, the line.
     bestMove = mv;
-    if (!mv.IsCapture()) m_histSuccess[mv.Piece()][mv.To()] += depth;
+    RewardQuietMove(mv, s, beta, depth, 0);
     JoinLine(m_PV[0], mv, 1);
     // Cut-off at the root.
     if (s >= beta) {
-      if (!mv.IsCapture()) {
-        if (s >= MATE_KILLER_BAND)
-          m_mateKillers[0] = mv;
-        else
-          m_killers[0] = mv;
-      }
       type = HASH_BETA;
       result = s;
       cutoff = true;
@@ -114,12 +104,47 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
   return result;
 }
 
+void Search::Deepen(WindowReopen reopen,
+                    const std::function<bool(const IterationResult&)>& afterIteration) {
+  m_iterDepth = 1;
+  int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+  while (m_iterDepth < MAX_PLY) {
+    // Search one iteration; a stopped one is discarded.
+    const int depth = m_iterDepth;
+    const int s = AlphaBetaRoot(alpha, beta, depth);
+    if (m_stop) return;
+    // A score above alpha brings a line to play.
+    if (s > alpha) m_iterPV = m_PV[0];
+    IterationResult iteration{depth, s, ""};
+    if (alpha < s && s < beta) {
+      // Inside the window: a narrow window around the score for the next depth.
+      const int half = m_aspiration / 2;
+      alpha = s - half;
+      beta = s + half;
+    } else {
+      // Failed high or low: the same depth again with the window reopened.
+      iteration.m_sign = s > alpha ? "!" : "?";
+      --m_iterDepth;
+      if (reopen == REOPEN_BOTH_SIDES) {
+        alpha = -INFINITE_SCORE;
+        beta = INFINITE_SCORE;
+      } else if (s >= beta) {
+        beta = INFINITE_SCORE;
+      } else {
+        alpha = -INFINITE_SCORE;
+      }
+    }
+    if (!afterIteration(iteration)) return;
+    ++m_iterDepth;
+  }
+}
+
 void Search::StartThinking(Position& pos) {
   const bool uci = g_protocol == PROTOCOL_UCI;
   const bool quiet = m_benchMode;
 
   // A new table generation; no line yet.
-  m_hashAge = (m_hashAge + 1) % 16;
+  AdvanceHashAge();
   m_iterPV.clear();
 
   // A game that is over gets its result text and no move. Under UCI every "go" is answered:
@@ -159,48 +184,28 @@ void Search::StartThinking(Position& pos) {
     m_stop = true;
     best = bookMove;
   } else {
-    // Iterative deepening with aspiration windows.
-    m_iterDepth = 1;
-    int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+    // Iterative deepening; a failed iteration reopens only the failing side of the window.
     int shownDepth = 0;
-    while (m_iterDepth < MAX_PLY) {
-      // Search one iteration; a stopped one is discarded.
-      const int s = AlphaBetaRoot(alpha, beta, m_iterDepth);
-      if (m_stop) break;
-      // A score above alpha brings a line to play.
-      if (s > alpha) m_iterPV = m_PV[0];
-      const char* sign;
-      if (alpha < s && s < beta) {
-        // Inside the window: the soft limit, a narrow window around the score, the depth limit.
-        shownDepth = m_iterDepth;
-        sign = "";
+    Deepen(REOPEN_FAILING_SIDE, [&](const IterationResult& iteration) {
+      if (iteration.InWindow()) {
+        // Inside the window: the soft limit and the depth limit.
+        shownDepth = iteration.m_depth;
         if (m_softLimit != 0 && Elapsed() >= m_softLimit) m_stop = true;
-        const int half = m_aspiration / 2;
-        alpha = s - half;
-        beta = s + half;
-        if (m_depthLimit != 0 && m_iterDepth >= m_depthLimit) m_stop = true;
-      } else {
-        // Failed high or low: more time on a long clock, the same depth again, the failing
-        // side reopened.
-        sign = s > alpha ? "!" : "?";
-        if (m_restTime != 0 && (long long)m_restTime > 10LL * m_hardLimit) {
-          const int h = m_hardLimit;
-          m_hardLimit = ClampToInt((long long)h + h / 2);
-          m_softLimit = ClampToInt((long long)m_softLimit + h / 2);
-        }
-        --m_iterDepth;
-        if (s >= beta)
-          beta = INFINITE_SCORE;
-        else
-          alpha = -INFINITE_SCORE;
+        if (m_depthLimit != 0 && iteration.m_depth >= m_depthLimit) m_stop = true;
+      } else if (m_restTime != 0 && (long long)m_restTime > 10LL * m_hardLimit) {
+        // Failed high or low: more time on a long clock.
+        const int h = m_hardLimit;
+        m_hardLimit = ClampToInt((long long)h + h / 2);
+        m_softLimit = ClampToInt((long long)m_softLimit + h / 2);
       }
       // Report with the depth of the last iteration that ended inside its window.
-      PrintPV(shownDepth, s, sign);
-      // The move to play; a win within the iteration's depth ends the search.
+      PrintPV(shownDepth, iteration.m_score, iteration.m_sign);
+      // The move to play; a win within the depth to come (lowered again after a failure)
+      // ends the search.
       best = m_iterPV.empty() ? Move(0) : m_iterPV[0];
-      if (best && s + m_iterDepth >= CHECKMATE_SCORE) m_stop = true;
-      ++m_iterDepth;
-    }
+      if (best && iteration.m_score + m_iterDepth >= CHECKMATE_SCORE) m_stop = true;
+      return true;
+    });
     // Depth 63 done ends the search too; without a stop, or when the game changed under
     // the search, there is no move to announce.
     if (m_iterDepth == MAX_PLY && best) m_stop = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "base/types.h"
@@ -48,6 +49,17 @@ struct MultiPVEntry {
   bool m_printed = false;
 };
 
+// How the deepening reopens the aspiration window after an iteration failed high or low.
+enum WindowReopen { REOPEN_FAILING_SIDE, REOPEN_BOTH_SIDES };
+
+// What one finished iteration of the deepening found.
+struct IterationResult {
+  int m_depth;  // the depth it searched
+  int m_score;
+  const char* m_sign;  // "" inside the window, "!" failed high, "?" failed low
+  bool InWindow() const { return m_sign[0] == '\0'; }
+};
+
 class Search {
  public:
   Search();
@@ -69,11 +81,29 @@ class Search {
 
   // Internal operations (public so that the tests can drive them one by one).
   int AlphaBetaRoot(int alpha, int beta, int depth);
+  // Iterative deepening from depth 1 until a stop request, depth 63 done, or afterIteration
+  // answering false. After each iteration that was not stopped: m_iterPV holds the line when
+  // the score rose above alpha; the next window is narrowed around a score inside it, or, after
+  // a failure, reopened as asked with m_iterDepth lowered so that the depth is searched again;
+  // then afterIteration sees the result.
+  void Deepen(WindowReopen reopen,
+              const std::function<bool(const IterationResult&)>& afterIteration);
   int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull);
   int AlphaBetaQ(int alpha, int beta, int ply, int qply);
   HashEntry* ProbeHash();
   void RecordHash(Move mv, int8 depth, int score, uint8 type, int ply);
   void UpdateScores(MoveList& list, Move hashMove, int ply);
+  // The moves of the node at ply (the evasions when in check) in m_lists[ply], with their
+  // ordering values.
+  MoveList& GenerateOrdered(int ply, bool inCheck, Move hashMove) {
+    MoveList& list = m_lists[ply];
+    if (inCheck)
+      list.GenCheckEvasions(m_pos);
+    else
+      list.GenAllMoves(m_pos);
+    UpdateScores(list, hashMove, ply);
+    return list;
+  }
   void UpdateScoresQ(MoveList& list);
   static int SEE(const Position& pos, Move mv);
   static int SEE_Exchange(const Position& pos, uint8 to, uint8 side, int score, int target,
@@ -111,6 +141,19 @@ class Search {
     if (tries > HISTORY_LIMIT) HalveHistory();
   }
   void HalveHistory();
+  // A move that raised alpha at ply: a quiet one earns history at its depth and, when it
+  // reached beta, becomes the ply's killer (its mate killer from MATE_KILLER_BAND up).
+  void RewardQuietMove(Move mv, int score, int beta, int depth, int ply) {
+    if (mv.IsCapture()) return;
+    m_histSuccess[mv.Piece()][mv.To()] += depth;
+    if (score < beta) return;
+    if (score >= MATE_KILLER_BAND)
+      m_mateKillers[ply] = mv;
+    else
+      m_killers[ply] = mv;
+  }
+  // A new table generation: entries of earlier searches give way to this one's.
+  void AdvanceHashAge() { m_hashAge = (m_hashAge + 1) % 16; }
   // Node entry common to both tree searches: count, pause, limits, input poll.
   void EnterNode();
 

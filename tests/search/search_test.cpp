@@ -1,5 +1,6 @@
 // The tree searches, the root and thinking: mates, draws, the depth limit, fail-low reports,
-// the time extension, multi-line root windows, game-end answers and determinism.
+// the time extension, the window reopened after a failed iteration, multi-line root windows,
+// game-end answers and determinism.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -286,6 +287,36 @@ TEST_F(ThinkingTest, OneMillisecondStillGivesACompleteFirstIteration) {
   EXPECT_GE(g_search.m_iterDepth, 2);
   EXPECT_FALSE(g_search.m_iterPV.empty());
   EXPECT_EQ(pos.Undos().back().m_mv, g_search.m_iterPV[0]);
+}
+
+TEST_F(ThinkingTest, AFailedIterationIsSearchedAgainWithTheWindowReopenedAsAsked) {
+  // A window of one point either side fails often. Depth 5 fails high; reopened above only,
+  // its second search fails low under the old lower bound and takes a third; reopened on
+  // both sides, the second search is exact.
+  const struct {
+    WindowReopen reopen;
+    const char* iterations;
+  } cases[] = {
+      {REOPEN_FAILING_SIDE, "1:731 2:731 3:731 4?:730 4:694 5!:695 5?:693 5:684 6!:685 "},
+      {REOPEN_BOTH_SIDES, "1:731 2:731 3:731 4?:730 4:694 5!:695 5:684 6!:685 "},
+  };
+  const int aspiration = g_search.m_aspiration;
+  for (const auto& c : cases) {
+    g_search.ClearHash();
+    g_search.BeginSearch(FromFen("rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8"),
+                         MODE_THINKING);
+    g_search.m_aspiration = 2;
+    std::string seen;
+    g_search.Deepen(c.reopen, [&seen](const IterationResult& iteration) {
+      seen += std::to_string(iteration.m_depth) + iteration.m_sign + ":" +
+              std::to_string(iteration.m_score) + " ";
+      return iteration.m_depth < 6;  // false ends the deepening at once
+    });
+    EXPECT_EQ(seen, c.iterations) << c.reopen;
+    EXPECT_EQ(g_search.m_iterDepth, 5);  // lowered after the failure at depth 6, not raised
+    EXPECT_FALSE(g_search.m_stop);
+  }
+  g_search.m_aspiration = aspiration;
 }
 
 TEST_F(TreeTest, TerminalScores) {
