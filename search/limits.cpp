@@ -50,6 +50,19 @@ long long Search::KNPSPause(long long elapsed) const {
 
 void Search::AdjustKNPS() {
   if (!m_limitStrength) return;
-  const long long d = KNPSPause(Elapsed());
-  if (d > 0) SleepMilliseconds(ClampToInt(d));
+  StrengthPause(KNPSPause(Elapsed()));
+}
+
+void Search::StrengthPause(long long ms) {
+  // The pause ends when the rate would have reached it, as one sleep would; it sleeps in short
+  // slices and looks at the input after each, so that an interface is answered at once and a
+  // stop request ends the pause. Before the first move exists no line may be read: a waiting
+  // line then ends the pause instead, so that the first iteration completes and the line is
+  // read by the next pause or poll.
+  const long long end = NowMilliseconds() + ms;
+  for (long long left = ms; left > 0 && !m_stop; left = end - NowMilliseconds()) {
+    if (m_iterPV.empty() && InputAvailable()) return;
+    SleepMilliseconds(int(left < PAUSE_SLICE_MS ? left : PAUSE_SLICE_MS));
+    CheckInput();
+  }
 }

@@ -7,9 +7,10 @@
 
 long long Search::ReportPause(long long elapsed) const {
   // Ahead of the node-rate limit; on a clock only while the search stays within half of the
-  // time left.
-  const long long d = AheadOfRate(elapsed);
+  // time left, and never past the hard limit.
+  long long d = AheadOfRate(elapsed);
   if (m_restTime != 0 && elapsed + d >= m_restTime / 2) return 0;
+  if (m_restTime != 0 && elapsed + d > m_hardLimit) d = m_hardLimit - elapsed;
   return d;
 }
 
@@ -31,10 +32,7 @@ void Search::PrintPV(int iter, int score, const char* sign) {
   if (m_benchMode) return;
 
   // Strength limiting: wait until the node rate is kept.
-  if (m_limitStrength) {
-    const long long d = ReportPause(Elapsed());
-    if (d > 0) SleepMilliseconds(ClampToInt(d));
-  }
+  if (m_limitStrength) StrengthPause(ReportPause(Elapsed()));
 
   char text[16];
   if (g_protocol == PROTOCOL_UCI) {

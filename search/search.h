@@ -24,6 +24,8 @@ const int ROOT_PV_COUNT = 128;
 const int32 HISTORY_LIMIT = 0x7FF00000;
 // The depth of `tavik bench` when none is given.
 const int BENCH_DEFAULT_DEPTH = 10;
+// The strength pause sleeps at most this long before it looks at the input again.
+const long long PAUSE_SLICE_MS = 10;
 
 enum { MODE_IDLE = 0, MODE_ANALYZE = 1, MODE_THINKING = 2, MODE_EPDTEST = 3 };
 
@@ -116,6 +118,9 @@ class Search {
   long long KNPSPause(long long elapsed) const;
   // The pause the report sleeps after elapsed ms, in milliseconds (0 or less: none).
   long long ReportPause(long long elapsed) const;
+  // Sleeps ms milliseconds (none when 0 or less) in slices of PAUSE_SLICE_MS, polling the
+  // input after each; ends early on a stop request or on input before the first move.
+  void StrengthPause(long long ms);
   U64 Perft(int depth);
   bool StartEpd(const Position& pos, const char* line, int reps, int* total, int* solved,
                 double* time);

@@ -60,18 +60,75 @@ TEST_F(LimitsTest, PacingPause) {
   }
 }
 
-TEST_F(LimitsTest, ReportPauseOnAClockStaysWithinHalfTheTimeLeft) {
+TEST_F(LimitsTest, ReportPauseOnAClockStaysWithinHalfTheTimeLeftAndTheHardLimit) {
   g_search.m_npsLimit = 200000;
   g_search.m_nodes = 100000;  // 500 ms worth
   const struct {
-    int restTime;
+    int restTime, hardLimit;
     long long elapsed, pause;
-  } cases[] = {{0, 100, 400},  {0, 600, -100}, {2000, 100, 400},
-               {1001, 100, 0}, {1000, 100, 0}, {10000, 100, 400}};
+  } cases[] =
+      {
+          {0, 0, 100, 400},      {0, 0, 600, -100},    {2000, 1000, 100, 400},
+          {1001, 1000, 100, 0},  {1000, 1000, 100, 0}, {10000, 1000, 100, 400},
+          {4000, 200, 150, 50},  // "go wtime 4000": not past the hard limit of 200 ms
+          {4000, 200, 250, -50}, {0, 200, 150, 350},  // without a clock the hard limit is free
+      };
   for (const auto& c : cases) {
-    g_search.SetLimits(c.restTime, 0, 0, 0, 0);
+    g_search.SetLimits(c.restTime, 0, 0, c.hardLimit, 0);
     EXPECT_EQ(g_search.ReportPause(c.elapsed), c.pause) << c.restTime << " " << c.elapsed;
   }
+}
+
+// The pause holds the rate and changes no node count; it listens while it sleeps.
+TEST_F(LimitsTest, StrengthPauseKeepsTheCountsAndListens) {
+  Search& s = g_search;
+  s.m_benchMode = false;  // the report pauses and the input is read
+  Position pos = FromFen(STARTING_FEN);
+  s.SetLimits(0, 4, 0, 0, 0);
+  {
+    CaptureStdout out;
+    s.StartThinking(pos);
+  }
+  const U64 nodes = s.m_nodes;
+  s.m_limitStrength = true;
+  s.m_npsLimit = int(nodes * 1000 / 150);  // about 150 ms for the whole search
+  pos = FromFen(STARTING_FEN);
+  long long start;
+  {
+    CaptureStdout out;
+    s.SetHashMB(16);
+    start = NowMilliseconds();
+    s.StartThinking(pos);
+  }
+  EXPECT_EQ(s.m_nodes, nodes);
+  // The nodes after the last pause run unpaused, within a few milliseconds.
+  EXPECT_GE(NowMilliseconds() - start + 5, (long long)(nodes * 1000 / U64(s.m_npsLimit)));
+
+  // Three seconds ahead of one node per second: "isready" is answered and "stop" ends the
+  // pause.
+  s.m_mode = MODE_THINKING;
+  s.m_stop = false;
+  s.m_npsLimit = 1;
+  s.m_nodes = 3;
+  s.m_iterPV.assign(1, Move(E2, E4, PW));
+  s.SetLimits(0, 0, 0, 0, 0);
+  m_stdin.Write("isready\nstop\n");
+  s.m_t0 = NowMilliseconds();
+  CaptureStdout out;
+  s.AdjustKNPS();
+  EXPECT_LT(s.Elapsed(), 1000);
+  EXPECT_TRUE(s.m_stop);
+  EXPECT_EQ(out.Text(), "readyok\n");
+  // Before the first move a waiting line ends the pause and stays for a later poll.
+  s.m_stop = false;
+  s.m_iterPV.clear();
+  m_stdin.Write("isready\n");
+  s.m_t0 = NowMilliseconds();
+  s.AdjustKNPS();
+  EXPECT_LT(s.Elapsed(), 1000);
+  char line[64];
+  ASSERT_EQ(InputAvailable(), 1);
+  EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
 }
 
 TEST_F(LimitsTest, LimitsStopOnlyThinkingAndTestRuns) {
