@@ -5,9 +5,9 @@
 #include "board/position.h"
 
 bool Position::IsDraw() const {
-  const int w = m_material[WHITE], b = m_material[BLACK];
+  const int w = m_st.m_material[WHITE], b = m_st.m_material[BLACK];
   if (w == 0 && b == 0) return true;
-  if (m_count[PW] != 0 || m_count[PB] != 0) return false;
+  if (m_st.m_count[PW] != 0 || m_st.m_count[PB] != 0) return false;
   if (w == 0) return b < VALUE[RW];
   if (b == 0) return w < VALUE[RW];
   return false;
@@ -15,10 +15,11 @@ bool Position::IsDraw() const {
 
 int Position::GetRepetitions() const {
   int count = 1;
-  for (auto it = m_undos.rbegin(); it != m_undos.rend(); ++it) {
-    const Move mv = it->m_mv;
+  for (const Undo* undo = m_undos.end(); undo != m_undos.begin();) {
+    --undo;
+    const Move mv = undo->m_mv;
     if (mv == 0) return 0;
-    if (it->m_hash == m_hash) ++count;
+    if (undo->m_state.m_hash == m_st.m_hash) ++count;
     if (mv.IsCapture() || mv.Piece() == PW || mv.Piece() == PB) break;
   }
   return count;

@@ -18,14 +18,16 @@ Position g_pos;
 
 void Position::Clear() { *this = Position(); }
 
+void Position::History::Grow() { m_records.resize(m_records.empty() ? 64 : 2 * m_records.size()); }
+
 void Position::RecountMaterial() {
-  memset(m_count, 0, sizeof(m_count));
-  m_material[WHITE] = m_material[BLACK] = 0;
+  memset(m_st.m_count, 0, sizeof(m_st.m_count));
+  m_st.m_material[WHITE] = m_st.m_material[BLACK] = 0;
   for (int sq = 0; sq < 64; ++sq) {
     int p = m_board[sq];
     if (p == NOPIECE) continue;
-    ++m_count[p];
-    m_material[p & 1] += VALUE[p];
+    ++m_st.m_count[p];
+    m_st.m_material[p & 1] += VALUE[p];
   }
 }
 
@@ -63,8 +65,8 @@ bool Position::SetFEN(const char* fen) {
       if (letter && *c) {
         int piece = int(letter - PIECE_CHARS);
         Put(i, piece);
-        if (piece == KW) m_Kings[WHITE] = uint8(i);
-        if (piece == KB) m_Kings[BLACK] = uint8(i);
+        if (piece == KW) m_st.m_kings[WHITE] = uint8(i);
+        if (piece == KB) m_st.m_kings[BLACK] = uint8(i);
         ++i;
       } else if (*c >= '1' && *c <= '8') {
         i += *c - '0';
@@ -78,20 +80,20 @@ bool Position::SetFEN(const char* fen) {
   if (fields[1] && (fields[1][0] == 'w' || fields[1][0] == 'b')) {
     if (fields[1][0] == 'b') {
       m_side = BLACK;
-      m_hash ^= s_Zobrist0;
+      m_st.m_hash ^= s_Zobrist0;
     }
     if (fields[2]) {
       for (const char* c = fields[2]; *c; ++c) {
-        if (*c == 'K') m_castlings |= CASTLE_WK;
-        if (*c == 'Q') m_castlings |= CASTLE_WQ;
-        if (*c == 'k') m_castlings |= CASTLE_BK;
-        if (*c == 'q') m_castlings |= CASTLE_BQ;
+        if (*c == 'K') m_st.m_castlings |= CASTLE_WK;
+        if (*c == 'Q') m_st.m_castlings |= CASTLE_WQ;
+        if (*c == 'k') m_st.m_castlings |= CASTLE_BK;
+        if (*c == 'q') m_st.m_castlings |= CASTLE_BQ;
       }
     }
-    if (fields[3]) m_ep = StrToFld(fields[3]);
+    if (fields[3]) m_st.m_ep = StrToFld(fields[3]);
     if (fields[4]) {
       long long fifty = LeadingNumber(fields[4]);
-      m_fifty = fifty < 0 ? 0 : int(fifty);
+      m_st.m_fifty = fifty < 0 ? 0 : int(fifty);
     }
     if (fields[5]) {
       long long ply = 2 * LeadingNumber(fields[5]) - (m_side == WHITE ? 2 : 1);
@@ -124,13 +126,13 @@ char* Position::FEN(char* out) const {
   *p++ = ' ';
   *p++ = m_side == WHITE ? 'w' : 'b';
   *p++ = ' ';
-  if ((m_castlings & 0x0F) == 0) *p++ = '-';
-  if (m_castlings & CASTLE_WK) *p++ = 'K';
-  if (m_castlings & CASTLE_WQ) *p++ = 'Q';
-  if (m_castlings & CASTLE_BK) *p++ = 'k';
-  if (m_castlings & CASTLE_BQ) *p++ = 'q';
+  if ((m_st.m_castlings & 0x0F) == 0) *p++ = '-';
+  if (m_st.m_castlings & CASTLE_WK) *p++ = 'K';
+  if (m_st.m_castlings & CASTLE_WQ) *p++ = 'Q';
+  if (m_st.m_castlings & CASTLE_BK) *p++ = 'k';
+  if (m_st.m_castlings & CASTLE_BQ) *p++ = 'q';
   *p++ = ' ';
-  FldToStr(m_ep, p);
+  FldToStr(m_st.m_ep, p);
   return out;
 }
 
@@ -163,18 +165,18 @@ void Position::Mirror() {
     if (piece == NOPIECE) continue;
     int mirrored = piece ^ 1;
     Put(FLIP(sq), mirrored);
-    if (mirrored == KW) m_Kings[WHITE] = FLIP(sq);
-    if (mirrored == KB) m_Kings[BLACK] = FLIP(sq);
+    if (mirrored == KW) m_st.m_kings[WHITE] = FLIP(sq);
+    if (mirrored == KB) m_st.m_kings[BLACK] = FLIP(sq);
   }
   m_side = old.m_side ^ 1;
-  if (m_side == BLACK) m_hash ^= s_Zobrist0;
-  m_fifty = old.m_fifty;
+  if (m_side == BLACK) m_st.m_hash ^= s_Zobrist0;
+  m_st.m_fifty = old.m_st.m_fifty;
   m_ply = old.m_ply;
-  m_ep = old.m_ep == NO_SQUARE ? NO_SQUARE : FLIP(old.m_ep);
+  m_st.m_ep = old.m_st.m_ep == NO_SQUARE ? NO_SQUARE : FLIP(old.m_st.m_ep);
   RecountMaterial();
-  uint8 c = old.m_castlings;
+  uint8 c = old.m_st.m_castlings;
   // Bits 0/2, 1/3, 4/6 and 5/7 change places.
-  m_castlings = uint8(((c & 0x33) << 2) | ((c & 0xCC) >> 2));
+  m_st.m_castlings = uint8(((c & 0x33) << 2) | ((c & 0xCC) >> 2));
   assert(IsOk());
 }
 
@@ -198,14 +200,16 @@ bool Position::IsOk() const {
     pawnHash ^= s_ZobristPawn[sq][p];
   }
   for (int p = 0; p < 14; ++p)
-    if (bits[p] != m_bits[p] || count[p] != m_count[p]) return false;
+    if (bits[p] != m_bits[p] || count[p] != m_st.m_count[p]) return false;
   for (int c = WHITE; c <= BLACK; ++c) {
-    if (all[c] != m_bitsAll[c] || material[c] != m_material[c] || matIndex[c] != m_matIndex[c])
+    if (all[c] != m_bitsAll[c] || material[c] != m_st.m_material[c] ||
+        matIndex[c] != m_st.m_matIndex[c])
       return false;
     const int king = c == WHITE ? KW : KB;
     bool kingTaken = false;
     for (const Undo& undo : m_undos) kingTaken |= undo.m_mv.Captured() == king;
-    if (m_bits[king] && !kingTaken && !(m_bits[king] & BB_SINGLE[m_Kings[c]])) return false;
+    if (m_bits[king] && !kingTaken && !(m_bits[king] & BB_SINGLE[m_st.m_kings[c]])) return false;
   }
-  return hash == m_hash && pawnHash == m_pawnHash && m_side <= BLACK && m_ep <= NO_SQUARE;
+  return hash == m_st.m_hash && pawnHash == m_st.m_pawnHash && m_side <= BLACK &&
+         m_st.m_ep <= NO_SQUARE;
 }

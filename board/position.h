@@ -2,6 +2,7 @@
 // making and unmaking moves, attack queries and the draw and game-end tests.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "base/types.h"
@@ -28,23 +29,49 @@ enum : uint8 {
 
 class Position {
  public:
+  // The scalar state: everything but the board, the bitboards, the ply and the side. Each
+  // history record keeps a copy, and taking a move back copies it back whole.
+  struct State {
+    U64 m_hash = 0;            // key of the placement and side to move
+    uint32 m_pawnHash = 0;     // key of the pawns
+    int32 m_fifty = 0;         // plies since the last capture or pawn move
+    int32 m_material[2] = {};  // material values by colour
+    int32 m_matIndex[2] = {};  // phase sums by colour
+    uint8 m_count[14] = {};    // pieces by code
+    uint8 m_castlings = 0;     // rights and has-castled marks
+    uint8 m_ep = NO_SQUARE;    // en-passant square or NO_SQUARE
+    uint8 m_kings[2] = {};     // king squares
+  };
+
   // One history record per move or null move made and not yet taken back.
   struct Undo {
-    Undo(uint8 castlings, uint8 ep, int fifty, U64 hash, Move mv, bool epCapture)
-        : m_castlings(castlings),
-          m_ep(ep),
-          m_fifty(fifty),
-          m_hash(hash),
-          m_mv(mv),
-          m_epCapture(epCapture) {}
-    uint8 m_castlings;
-    uint8 m_ep;
-    int m_fifty;
-    U64 m_hash;  // key before the move; not meaningful for a null move
-    Move m_mv;   // 0 for a null move
+    State m_state;  // the state before the move
+    Move m_mv;      // 0 for a null move
     // True when the move captured en passant. A FEN may name any en-passant square, even an
     // occupied one, so the capture is recognised when it is made and remembered for unmaking.
     bool m_epCapture;
+  };
+
+  // The records, oldest first. Pushing is a store and an increment; growing the storage is
+  // out of line.
+  class History {
+   public:
+    bool empty() const { return m_size == 0; }
+    size_t size() const { return m_size; }
+    const Undo& back() const { return m_records[m_size - 1]; }
+    const Undo* begin() const { return m_records.data(); }
+    const Undo* end() const { return m_records.data() + m_size; }
+    void Push(const Undo& undo) {
+      if (m_size == m_records.size()) Grow();
+      m_records[m_size++] = undo;
+    }
+    void Pop() { --m_size; }
+    void Clear() { m_size = 0; }
+
+   private:
+    [[gnu::noinline]] void Grow();  // doubles the storage
+    std::vector<Undo> m_records;    // the first m_size entries are the records
+    size_t m_size = 0;
   };
 
   static U64 s_Zobrist[64][14];
@@ -59,14 +86,15 @@ class Position {
   void Mirror();
 
   // Makes a pseudo-legal move; false (position restored) when it leaves the own king attacked.
-  bool MakeMove(Move mv);
-  void UnmakeMove();
-  void MakeNullMove();
-  void UnmakeNullMove();
+  // Defined in board/makemove.h and inlined into every caller.
+  [[gnu::always_inline]] inline bool MakeMove(Move mv);
+  [[gnu::always_inline]] inline void UnmakeMove();
+  [[gnu::always_inline]] inline void MakeNullMove();
+  [[gnu::always_inline]] inline void UnmakeNullMove();
 
   bool IsAttacked(uint8 sq, uint8 side) const;
   U64 GetAttacks(uint8 to, uint8 side, U64 occ) const;
-  bool InCheck() const { return IsAttacked(m_Kings[m_side], m_side ^ 1); }
+  bool InCheck() const { return IsAttacked(m_st.m_kings[m_side], m_side ^ 1); }
 
   bool IsDraw() const;
   int GetRepetitions() const;
@@ -81,58 +109,63 @@ class Position {
   U64 BitsAll(int colour) const { return m_bitsAll[colour]; }
   U64 Occupied() const { return m_bitsAll[WHITE] | m_bitsAll[BLACK]; }
   uint8 PieceAt(int sq) const { return m_board[sq]; }
-  uint8 Castlings() const { return m_castlings; }
-  int Count(int piece) const { return m_count[piece]; }
-  uint8 EP() const { return m_ep; }
-  int Fifty() const { return m_fifty; }
-  U64 Hash() const { return m_hash; }
-  uint32 PawnHash() const { return m_pawnHash; }
-  uint8 King(int colour) const { return m_Kings[colour]; }
-  int Material(int colour) const { return m_material[colour]; }
-  int MatIndex(int colour) const { return m_matIndex[colour]; }
+  uint8 Castlings() const { return m_st.m_castlings; }
+  int Count(int piece) const { return m_st.m_count[piece]; }
+  uint8 EP() const { return m_st.m_ep; }
+  int Fifty() const { return m_st.m_fifty; }
+  U64 Hash() const { return m_st.m_hash; }
+  uint32 PawnHash() const { return m_st.m_pawnHash; }
+  uint8 King(int colour) const { return m_st.m_kings[colour]; }
+  int Material(int colour) const { return m_st.m_material[colour]; }
+  int MatIndex(int colour) const { return m_st.m_matIndex[colour]; }
   int Ply() const { return m_ply; }
   uint8 Side() const { return m_side; }
-  const std::vector<Undo>& Undos() const { return m_undos; }
+  const History& Undos() const { return m_undos; }
   // Key of the transposition table and the book: Hash() ^ Castlings() ^ EP().
-  U64 Key() const { return m_hash ^ m_castlings ^ m_ep; }
+  U64 Key() const { return m_st.m_hash ^ m_st.m_castlings ^ m_st.m_ep; }
 
  private:
-  // Puts a piece on an empty square, or removes the piece found there: board, bitboards,
-  // both keys and the phase sum.
-  void Put(int sq, int piece) {
+  // Board and bitboards only: a piece appears on an empty square, leaves its square, or moves
+  // to an empty square. Unmaking uses these alone; the keys and sums come back with the state.
+  void SetPiece(int sq, int piece) {
+    const U64 bit = BB_SINGLE[sq];
     m_board[sq] = uint8(piece);
-    Toggle(sq, piece);
-    m_matIndex[piece & 1] += DELTA[piece];
+    m_bits[piece] ^= bit;
+    m_bitsAll[piece & 1] ^= bit;
   }
-  void Remove(int sq, int piece) {
+  void ClearPiece(int sq, int piece) {
+    const U64 bit = BB_SINGLE[sq];
     m_board[sq] = NOPIECE;
-    Toggle(sq, piece);
-    m_matIndex[piece & 1] -= DELTA[piece];
+    m_bits[piece] ^= bit;
+    m_bitsAll[piece & 1] ^= bit;
   }
-  void Toggle(int sq, int piece) {
-    m_bits[piece] ^= BB_SINGLE[sq];
-    m_bitsAll[piece & 1] ^= BB_SINGLE[sq];
-    m_hash ^= s_Zobrist[sq][piece];
-    m_pawnHash ^= s_ZobristPawn[sq][piece];
-  }
-  // Moves a piece between squares (the phase does not change); withKey false leaves the
-  // position key alone (unmaking copies it back from the record). The pawn key changes only
-  // for pawns.
-  template <bool isPawn>
-  void Shift(int from, int to, int piece, bool withKey) {
+  void MovePiece(int from, int to, int piece) {
     const U64 both = BB_SINGLE[from] | BB_SINGLE[to];
     m_board[from] = NOPIECE;
     m_board[to] = uint8(piece);
     m_bits[piece] ^= both;
     m_bitsAll[piece & 1] ^= both;
-    if (withKey) m_hash ^= s_Zobrist[from][piece] ^ s_Zobrist[to][piece];
-    if (isPawn) m_pawnHash ^= s_ZobristPawn[from][piece] ^ s_ZobristPawn[to][piece];
+  }
+  // The same with both keys and the phase sum.
+  void Put(int sq, int piece) {
+    SetPiece(sq, piece);
+    ToggleKeys(sq, piece);
+    m_st.m_matIndex[piece & 1] += DELTA[piece];
+  }
+  void Remove(int sq, int piece) {
+    ClearPiece(sq, piece);
+    ToggleKeys(sq, piece);
+    m_st.m_matIndex[piece & 1] -= DELTA[piece];
+  }
+  void ToggleKeys(int sq, int piece) {
+    m_st.m_hash ^= s_Zobrist[sq][piece];
+    m_st.m_pawnHash ^= s_ZobristPawn[sq][piece];
   }
   void RecountMaterial();  // m_material and m_count from the board
 
   // Invariants after every public operation: m_bits[p] holds s exactly when m_board[s] = p;
   // m_bitsAll[c] is the union of colour c's piece sets; m_count, m_material and m_matIndex
-  // are the sums over the board; m_Kings[c] is colour c's king square (0 without a king; it
+  // are the sums over the board; m_kings[c] is colour c's king square (0 without a king; it
   // names one king when a FEN gives a side two, and a captured king leaves it on the square
   // where it was taken);
   // m_hash and m_pawnHash are the keys of the placement and side to move.
@@ -140,18 +173,12 @@ class Position {
   U64 m_bits[14] = {};
   U64 m_bitsAll[2] = {};
   uint8 m_board[64] = {};
-  uint8 m_castlings = 0;
-  int32 m_count[14] = {};
-  uint8 m_ep = NO_SQUARE;
-  int32 m_fifty = 0;
-  U64 m_hash = 0;
-  uint32 m_pawnHash = 0;
-  uint8 m_Kings[2] = {};
-  int32 m_material[2] = {};
-  int32 m_matIndex[2] = {};
+  State m_st;
   int32 m_ply = 0;
   uint8 m_side = WHITE;
-  std::vector<Undo> m_undos;
+  History m_undos;
 };
 
 extern Position g_pos;
+
+#include "board/makemove.h"

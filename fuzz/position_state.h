@@ -35,8 +35,8 @@ struct PositionState {
     m_historySize = pos.Undos().size();
     if (m_historySize) {
       const Position::Undo& undo = pos.Undos().back();
-      m_last = {undo.m_castlings, undo.m_ep,        undo.m_fifty,
-                undo.m_hash,      undo.m_mv.Data(), undo.m_epCapture};
+      m_last = {undo.m_state.m_castlings, undo.m_state.m_ep, undo.m_state.m_fifty,
+                undo.m_state.m_hash,      undo.m_mv.Data(),  undo.m_epCapture};
     }
   }
 

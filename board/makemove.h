@@ -1,0 +1,134 @@
+// Making and unmaking moves and null moves (inline, read through board/position.h): making
+// updates the board, the bitboards, the keys and the sums; unmaking copies the state back.
+#pragma once
+
+#include <cassert>
+
+// Castling rights kept by a move from or to each square.
+inline constexpr uint8 CASTLING_EFFECT[64] = {0xF7, 0xFF, 0xFF, 0xFF, 0xF3, 0xFF, 0xFF, 0xFB,  //
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+                                              0xFD, 0xFF, 0xFF, 0xFF, 0xFC, 0xFF, 0xFF, 0xFE};
+
+inline bool Position::MakeMove(Move mv) {
+  const int from = mv.From(), to = mv.To(), p = mv.Piece(), c = mv.Captured(), q = mv.Promotion();
+  const int m = p & 1;
+  const bool isPawn = (p & ~1) == PW;
+  const bool epCapture = isPawn && c != 0 && to == m_st.m_ep && m_board[to] == NOPIECE;
+
+  m_undos.Push({m_st, mv, epCapture});
+
+  if (c != 0) {
+    m_st.m_material[m ^ 1] -= VALUE[c];
+    --m_st.m_count[c];
+  }
+
+  if (isPawn) {
+    m_st.m_fifty = 0;
+    if (epCapture)
+      Remove(m == WHITE ? to + 8 : to - 8, c);
+    else if (c != 0)
+      Remove(to, m_board[to]);
+    if (q != 0) {
+      Remove(from, p);
+      Put(to, q);
+      m_st.m_material[m] += VALUE[q] - VALUE[p];
+      ++m_st.m_count[q];
+      --m_st.m_count[p];
+    } else {
+      MovePiece(from, to, p);
+      ToggleKeys(from, p);
+      ToggleKeys(to, p);
+    }
+    m_st.m_ep = (to == from - 16 && m == WHITE)   ? uint8(from - 8)
+                : (to == from + 16 && m == BLACK) ? uint8(from + 8)
+                                                  : NO_SQUARE;
+  } else {
+    ++m_st.m_fifty;
+    m_st.m_ep = NO_SQUARE;
+    if (c != 0) {
+      m_st.m_fifty = 0;
+      Remove(to, m_board[to]);
+    } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
+      // Castling (the generator guarantees the rook on its corner).
+      const int rookFrom = to == G1 ? H1 : A1, rookTo = to == G1 ? F1 : D1;
+      MovePiece(rookFrom, rookTo, RW);
+      m_st.m_hash ^= s_Zobrist[rookFrom][RW] ^ s_Zobrist[rookTo][RW];
+      m_st.m_castlings |= to == G1 ? CASTLED_WK : CASTLED_WQ;
+    } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
+      const int rookFrom = to == G8 ? H8 : A8, rookTo = to == G8 ? F8 : D8;
+      MovePiece(rookFrom, rookTo, RB);
+      m_st.m_hash ^= s_Zobrist[rookFrom][RB] ^ s_Zobrist[rookTo][RB];
+      m_st.m_castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
+    }
+    MovePiece(from, to, p);
+    m_st.m_hash ^= s_Zobrist[from][p] ^ s_Zobrist[to][p];
+    // The king square follows the king it names; a FEN may give a side a second king, whose
+    // moves leave it alone.
+    if ((p & ~1) == KW && m_st.m_kings[m] == from) m_st.m_kings[m] = uint8(to);
+  }
+
+  m_st.m_castlings &= CASTLING_EFFECT[from] & CASTLING_EFFECT[to];
+  ++m_ply;
+  m_side ^= 1;
+  m_st.m_hash ^= s_Zobrist0;
+  assert(IsOk());
+
+  if (IsAttacked(m_st.m_kings[m], uint8(m ^ 1))) {
+    UnmakeMove();
+    return false;
+  }
+  return true;
+}
+
+// The pieces go back by the move; everything else comes back with the recorded state.
+inline void Position::UnmakeMove() {
+  if (m_undos.empty()) return;
+  const Undo& undo = m_undos.back();
+  const Move mv = undo.m_mv;
+  const int from = mv.From(), to = mv.To(), p = mv.Piece(), c = mv.Captured(), q = mv.Promotion();
+
+  if (q != 0) {
+    ClearPiece(to, q);
+    SetPiece(from, p);
+  } else {
+    MovePiece(to, from, p);
+  }
+  if (undo.m_epCapture) {
+    SetPiece((p & 1) == WHITE ? to + 8 : to - 8, c);
+  } else if (c != 0) {
+    SetPiece(to, c);
+  } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
+    MovePiece(to == G1 ? F1 : D1, to == G1 ? H1 : A1, RW);
+  } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
+    MovePiece(to == G8 ? F8 : D8, to == G8 ? H8 : A8, RB);
+  }
+
+  m_st = undo.m_state;
+  m_undos.Pop();
+  --m_ply;
+  m_side ^= 1;
+  assert(IsOk());
+}
+
+inline void Position::MakeNullMove() {
+  m_undos.Push({m_st, Move(), false});
+  m_st.m_ep = NO_SQUARE;
+  m_side ^= 1;
+  m_st.m_hash ^= s_Zobrist0;
+  ++m_ply;
+  assert(IsOk());
+}
+
+inline void Position::UnmakeNullMove() {
+  if (m_undos.empty()) return;
+  m_st = m_undos.back().m_state;
+  m_undos.Pop();
+  m_side ^= 1;
+  --m_ply;
+  assert(IsOk());
+}
