@@ -9,7 +9,6 @@
 #include "base/io.h"
 #include "board/notation.h"
 
-const int VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1200, 0, 0};
 const int DELTA[14] = {0, 0, 0, 0, 3, 3, 3, 3, 5, 5, 10, 10, 0, 0};
 
 static const char PIECE_CHARS[] = "-?PpNnBbRrQqKk";

@@ -9,8 +9,10 @@
 #include "board/bitboards.h"
 #include "movegen/move.h"
 
-// Material values by piece code (kings count 0) and the phase increments by piece code.
-extern const int VALUE[14];
+// Material values by piece code (kings count 0): the one definition of the piece values,
+// which the evaluation, the exchange evaluation and the move ordering read.
+inline constexpr int VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1200, 0, 0};
+// The phase increments by piece code.
 extern const int DELTA[14];
 
 inline uint8 FLIP(int sq) { return uint8(sq ^ 56); }

@@ -1,19 +1,8 @@
-// The evaluation weights and the derived piece-square, mobility, tropism and shield tables,
-// with InitEval, which computes the tables from the weights and the three shape tables.
+// The derived piece-square, mobility, tropism and shield tables, with InitEval, which computes
+// them from the weights and the three shape tables.
 #include "eval/weights.h"
 
 #include "eval/evaluate.h"
-
-int VAL_P = 100, VAL_N = 400, VAL_B = 400, VAL_R = 600, VAL_Q = 1200;
-
-int PawnCenter = 10, KnightCenter = 10, BishopCenter = 10, KingCenterMid = -40, KingCenterEnd = 40;
-int KnightMobility = 20, BishopMobility = 60, RookMobility = 40, QueenKingTropism = 60,
-    KingPawnShield = 100;
-
-int PawnDoubled = -10, PawnIsolated = -10, PawnBackwards = -10;
-
-int BishopPair = 50, LazyEval = 150, PawnPassed = 100, PawnPassedSquare = 50, PassedKingDist = 5,
-    KnightOutpost = 10, BishopTrapped = -50, Rook7th = 20, RookOpen = 10;
 
 int PSQ_P[64], PSQ_N[64], PSQ_B[64], PSQ_K_MID[64], PSQ_K_END[64];
 int KNIGHT_MOBILITY[9], BISHOP_MOBILITY[14], ROOK_MOBILITY[15];

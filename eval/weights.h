@@ -1,20 +1,26 @@
 // The evaluation weights in centipawns and the tables derived from them by InitEval.
-// The weights never change; the tables are zero until InitEval runs and only read afterwards.
+// The weights are constants; the tables are zero until InitEval runs and only read afterwards.
 #pragma once
 
-// Piece values, also read by the search and the draw rules.
-extern int VAL_P, VAL_N, VAL_B, VAL_R, VAL_Q;
+#include "board/position.h"
+
+// Piece values, the material values of the board; the search's margins are made of them.
+constexpr int VAL_P = VALUE[PW], VAL_N = VALUE[NW], VAL_B = VALUE[BW], VAL_R = VALUE[RW],
+              VAL_Q = VALUE[QW];
 
 // Scales of the derived tables.
-extern int PawnCenter, KnightCenter, BishopCenter, KingCenterMid, KingCenterEnd;
-extern int KnightMobility, BishopMobility, RookMobility, QueenKingTropism, KingPawnShield;
+constexpr int PawnCenter = 10, KnightCenter = 10, BishopCenter = 10, KingCenterMid = -40,
+              KingCenterEnd = 40;
+constexpr int KnightMobility = 20, BishopMobility = 60, RookMobility = 40, QueenKingTropism = 60,
+              KingPawnShield = 100;
 
 // Pawn structure.
-extern int PawnDoubled, PawnIsolated, PawnBackwards;
+constexpr int PawnDoubled = -10, PawnIsolated = -10, PawnBackwards = -10;
 
 // Terms of the static evaluation.
-extern int BishopPair, LazyEval, PawnPassed, PawnPassedSquare, PassedKingDist, KnightOutpost,
-    BishopTrapped, Rook7th, RookOpen;
+constexpr int BishopPair = 50, LazyEval = 150, PawnPassed = 100, PawnPassedSquare = 50,
+              PassedKingDist = 5, KnightOutpost = 10, BishopTrapped = -50, Rook7th = 20,
+              RookOpen = 10;
 
 // Piece-square tables from White's point of view (a black piece on sq reads FLIP(sq)).
 extern int PSQ_P[64], PSQ_N[64], PSQ_B[64], PSQ_K_MID[64], PSQ_K_END[64];

@@ -4,15 +4,19 @@
 #include "search/search.h"
 
 namespace {
-const int SEE_VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1200, 20000, 20000};
-}
+// Exchange values: the material values, and a king worth more than any exchange can win.
+const int SEE_KING_VALUE = 20000;
+const int SEE_VALUE[14] = {0,         0,         VALUE[PW],      VALUE[PB],     VALUE[NW],
+                           VALUE[NB], VALUE[BW], VALUE[BB],      VALUE[RW],     VALUE[RB],
+                           VALUE[QW], VALUE[QB], SEE_KING_VALUE, SEE_KING_VALUE};
+}  // namespace
 
 int Search::SEE(const Position& pos, Move mv) {
   // What the move wins at once; a promotion also turns the pawn into the new piece.
   int gain = SEE_VALUE[mv.Captured()];
   int standing = mv.Piece();
   if (mv.IsPromotion()) {
-    gain += SEE_VALUE[mv.Promotion()] - 100;
+    gain += SEE_VALUE[mv.Promotion()] - SEE_VALUE[PW];
     standing = mv.Promotion();
   }
   // The moving piece leaves its square; the opponent may answer on the destination.
@@ -28,7 +32,7 @@ int Search::SEE_Exchange(const Position& pos, uint8 to, uint8 side, int score, i
   if (!attackers) return score;
 
   // The least valuable attacker; the first one met by the bit scan wins a tie.
-  int best = 20001, from = 0;
+  int best = SEE_KING_VALUE + 1, from = 0;
   while (attackers) {
     const int sq = PopLSB(attackers);
     const int value = SEE_VALUE[pos.PieceAt(sq)];
