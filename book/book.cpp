@@ -2,6 +2,7 @@
 // "book.txt" and building the book at start-up.
 #include "book/book.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,7 +77,8 @@ static bool WriteRecords(const std::map<U64, int>& data, FILE* file) {
   return true;
 }
 
-// Writes the records straight into a device, pipe or socket: there is no file to replace.
+// Writes the records straight into the file at path, truncating it: a device, pipe or socket
+// (there is no file to replace), or a file that must keep its place.
 static bool SaveInPlace(const std::map<U64, int>& data, const char* path) {
   FILE* file = fopen(path, "wb");
   if (!file) {
@@ -94,6 +96,12 @@ static bool SaveInPlace(const std::map<U64, int>& data, const char* path) {
   return ok;
 }
 
+// True when the user may write the file or directory at path (with the effective ids, as an
+// open would check them).
+static bool MayWrite(const std::string& path) {
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 bool Book::Save(const char* path) {
   if (path[0] == 0) {
     Out("can't save the book: no file name\n");
@@ -107,22 +115,41 @@ bool Book::Save(const char* path) {
   if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return SaveInPlace(m_data, path);
   std::string target = path;
   if (exists && S_ISREG(st.st_mode)) {
+    // A file the user may not write is not replaced either, even where the directory would
+    // allow it.
+    if (!MayWrite(path)) {
+      Out("can't save the book to %s: %s\n", path, strerror(errno));
+      return false;
+    }
     if (char* real = realpath(path, nullptr)) {
       target = real;
       free(real);
     }
+    // Written in place where no file can be made beside it, and where other hard links
+    // name it too (a new file would leave them with the old book).
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    if (!MayWrite(dir) || st.st_nlink > 1) return SaveInPlace(m_data, path);
   }
   // The records go to a new file beside the target, which replaces the target only when every
-  // byte has been written and the file closed without error.
-  std::string temp = target + ".XXXXXX";
-  const int fd = mkstemp(&temp[0]);
+  // byte has been written and the file closed without error. It has one fixed name, so that
+  // a save that was killed leaves at most that file, which the next save replaces.
+  const std::string temp = target + ".saving";
+  if (unlink(temp.c_str()) != 0 && errno != ENOENT) {
+    Out("can't save the book to %s: %s\n", path, strerror(errno));
+    return false;
+  }
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     Out("can't save the book to %s: %s\n", path, strerror(errno));
     return false;
   }
-  const mode_t mask = umask(0);  // mkstemp makes the file private; give it the usual mode
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  // The new file keeps the permissions of the one it replaces, and its owner where the user
+  // may give a file away (otherwise it stays the user's, without set-id bits).
+  if (exists && S_ISREG(st.st_mode)) {
+    const bool owned = fchown(fd, st.st_uid, st.st_gid) == 0;
+    fchmod(fd, st.st_mode & (owned ? 07777 : 0777));
+  }
   FILE* file = fdopen(fd, "wb");
   if (!file) {
     const int err = errno;

@@ -32,9 +32,11 @@ class Book {
   // Adds the records of a binary book file (weights of present keys are summed). False, with
   // the store unchanged, when the file cannot be opened or read.
   bool Load(const char* path);
-  // Writes the store to a binary book file through a temporary file beside it, so that a
-  // failed save leaves the previous file intact (a link is followed; a device or pipe is
-  // written directly). False, with a message, on any failure.
+  // Writes the store to a binary book file through the temporary file "<file>.saving" beside
+  // it, so that a failed save leaves the previous file intact; the new file keeps the old
+  // one's mode. A link is followed; a file the user may not write is refused; a device or
+  // pipe, a file with other hard links, or one in a directory the user may not write is
+  // written in place. False, with a message, on any failure.
   bool Save(const char* path);
   // Plays one line of book text on m_pos (the caller sets it to the initial position) and
   // adds 1 to the weight of every position reached.

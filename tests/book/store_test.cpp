@@ -1,11 +1,17 @@
 // The book store and its files: clean, text lines, start-up, the binary file's exact bytes,
-// merging loads, truncated files and saves that fail without harming the previous file.
+// merging loads, truncated files, saves that fail without harming the previous file, and
+// saves that respect permissions, modes and links and leave no litter when killed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "book/book.h"
 #include "tests/book/book_test_util.h"
@@ -221,6 +227,138 @@ TEST(BookStore, EmptyBookSavesAnEmptyFileSilently) {
   EXPECT_EQ(GetCapturedStdout(), "");
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(ReadFile(path), "");
+}
+
+// A user whom permissions stop: the tests' own, or nobody when they run as root, whom no
+// permission stops. Saves the book in a child process as that user; its result and output.
+const uid_t NOBODY = 65534;
+std::pair<bool, std::string> SaveAsUser(const Book& book, const std::string& path) {
+  int out[2];
+  EXPECT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(3);
+    Book copy = book;
+    const bool ok = copy.Save(path.c_str());
+    fflush(stdout);
+    _exit(ok ? 0 : 1);
+  }
+  close(out[1]);
+  std::string text;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof(buf))) > 0) text.append(buf, size_t(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << status;
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, text};
+}
+
+// Gives a file to the saving user (nobody when the tests run as root).
+void GiveToUser(const std::string& path) {
+  if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(BookStore, SavesRespectPermissionsModesAndLinks) {
+  Book book;
+  book.Clean();
+  book.ProcessLine("e2e4 e7e5");  // 3 entries, 36 bytes
+  const std::string old(12000, 'o');
+
+  // A write-protected book in a directory the user may write: refused, left as it was.
+  {
+    TempDir dir;
+    chmod(dir.Dir().c_str(), 0777);
+    const std::string path = dir.Path("book.bin"), link = dir.Path("link.bin");
+    WriteFile(path, old);
+    GiveToUser(path);
+    chmod(path.c_str(), 0444);
+    ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+    const auto saved = SaveAsUser(book, path);
+    EXPECT_FALSE(saved.first);
+    EXPECT_EQ(saved.second, "can't save the book to " + path + ": Permission denied\n");
+    EXPECT_TRUE(ReadFile(path) == old);
+    EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_TRUE(ReadFile(link) == old);  // still the same file
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"book.bin", "link.bin"}));
+  }
+  // A writable book in a directory the user may not write: written in place.
+  {
+    TempDir dir;
+    const std::string path = dir.Path("book.bin");
+    WriteFile(path, old);
+    GiveToUser(path);
+    chmod(path.c_str(), 0600);
+    chmod(dir.Dir().c_str(), 0555);
+    const auto saved = SaveAsUser(book, path);
+    chmod(dir.Dir().c_str(), 0700);
+    EXPECT_TRUE(saved.first) << saved.second;
+    EXPECT_EQ(saved.second, "writing " + path + "...\n");
+    EXPECT_EQ(ReadFile(path).size(), 36u);
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"book.bin"});
+  }
+  // A replaced book keeps its mode; one with a second hard link is written in place, so that
+  // both names hold the new book.
+  {
+    TempDir dir;
+    const std::string path = dir.Path("book.bin"), other = dir.Path("other.bin");
+    const std::string link = dir.Path("link.bin");
+    WriteFile(path, old);
+    chmod(path.c_str(), 0640);
+    WriteFile(other, old);
+    ASSERT_EQ(::link(other.c_str(), link.c_str()), 0);
+    CaptureStdout();
+    EXPECT_TRUE(book.Save(path.c_str()));
+    EXPECT_TRUE(book.Save(link.c_str()));
+    GetCapturedStdout();
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(ReadFile(path).size(), 36u);
+    EXPECT_EQ(ReadFile(other).size(), 36u);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"book.bin", "link.bin", "other.bin"}));
+  }
+}
+
+// A save killed halfway (here by the file size limit, whose signal ends the process) leaves
+// at most one temporary file, however often it happens; the next save that succeeds removes
+// it, and the previous book stays as it was until then.
+TEST(BookStore, KilledSavesLeaveOneTemporaryFileAtMost) {
+  TempDir dir;
+  const std::string path = dir.Path("book.bin");
+  WriteFile(path, START_RECORD);
+  Book book;
+  book.Clean();
+  book.ProcessLine("e2e4 c7c5 Nf3 d7d6 d2d4 c5d4 Nxd4 Nf6 Nc3 a7a6");  // 11 entries
+  for (int i = 0; i < 3; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      struct rlimit small = {60, 60};
+      signal(SIGXFSZ, SIG_DFL);
+      setrlimit(RLIMIT_FSIZE, &small);
+      book.Save(path.c_str());
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  }
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"book.bin", "book.bin.saving"}));
+  EXPECT_EQ(ReadFile(path), START_RECORD);
+  CaptureStdout();
+  EXPECT_TRUE(book.Save(path.c_str()));
+  GetCapturedStdout();
+  EXPECT_EQ(ReadFile(path).size(), 11u * 12);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"book.bin"});
 }
 
 }  // namespace
