@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+# The engine under UCI as the python-chess library drives it: its name, the option defaults in
+# effect, "go depth" after a clock and after "go infinite", bound marks after failed windows,
+# a finished game, and no warning about any line. Skips (exit 77) without python-chess.
+import asyncio
+import logging
+import os
+import sys
+import tempfile
+
+try:
+    import chess
+    import chess.engine
+except ImportError:
+    print("python-chess not found (set PYTHONPATH to a checkout); skipped")
+    sys.exit(77)
+
+FAIL_FEN = "4r1k1/p1q2p2/2pb1Bp1/1p5p/3Prn1R/1B3P2/PP3PK1/2Q4R b - - 0 1"
+MATED_FEN = "7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"
+failures = []
+warnings = []
+
+
+class Warnings(logging.Handler):
+    def emit(self, record):
+        if record.levelno >= logging.WARNING:
+            warnings.append(record.getMessage())
+
+
+def check(ok, text):
+    print(("ok   " if ok else "FAIL ") + text, flush=True)
+    if not ok:
+        failures.append(text)
+
+
+async def within(awaitable, what):
+    """The result, or the end of the run when the engine does not answer in time."""
+    try:
+        return await asyncio.wait_for(awaitable, 20)
+    except asyncio.TimeoutError:
+        check(False, what + ": no answer within 20 s")
+        os._exit(1)
+
+
+async def main(binary):
+    logging.getLogger("chess.engine").addHandler(Warnings())
+    _, engine = await chess.engine.popen_uci([binary], cwd=tempfile.mkdtemp())
+    try:
+        check(engine.id.get("name") == "Tavik 9.0", "name %r" % engine.id.get("name"))
+        hash_opt, elo = engine.options["Hash"], engine.options["UCI_Elo"]
+        check(hash_opt.default == 32, "Hash default %s" % hash_opt.default)
+        check(elo.default == 2500 and elo.min <= 2500 <= elo.max,
+              "UCI_Elo default %s in %s..%s" % (elo.default, elo.min, elo.max))
+
+        # A rating other than the default is sent and sets the node rate (200000 per second at
+        # 2100): far fewer nodes than the default 2500 would give.
+        await engine.configure({"UCI_LimitStrength": True, "UCI_Elo": 2100})
+        info = await within(engine.analyse(chess.Board(), chess.engine.Limit(time=0.5)), "rate")
+        rate = info.get("nodes", 0) / max(info.get("time", 0.0), 0.001)
+        check(rate < 300000, "UCI_Elo 2100: %d nodes per second" % rate)
+        await engine.configure({"UCI_LimitStrength": False})
+
+        # "go depth" is a depth limit whatever came before.
+        board = chess.Board("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3")
+        clock = chess.engine.Limit(white_clock=10, black_clock=10)
+        await within(engine.play(board, clock), "timed move")
+        info = await within(engine.analyse(board, chess.engine.Limit(depth=4)), "depth 4")
+        check(info.get("depth") == 4, "depth 4 after a clock: %s" % info.get("depth"))
+        analysis = await engine.analysis(board)
+        await asyncio.sleep(0.2)
+        analysis.stop()
+        await analysis.wait()
+        info = await within(engine.analyse(board, chess.engine.Limit(depth=5)), "depth 5")
+        check(info.get("depth") == 5, "depth 5 after go infinite: %s" % info.get("depth"))
+
+        # Failed windows are reported as bounds.
+        bounds = set()
+        with await engine.analysis(chess.Board(FAIL_FEN), chess.engine.Limit(depth=8)) as an:
+            async for line in an:
+                if "score" in line:
+                    bounds.add("lower" if line.get("lowerbound") else
+                               "upper" if line.get("upperbound") else "exact")
+        check(bounds == {"lower", "upper", "exact"}, "score kinds %s" % sorted(bounds))
+
+        # A finished game: no move, no stray line.
+        result = await within(
+            engine.play(chess.Board(MATED_FEN), chess.engine.Limit(time=0.1)), "mated")
+        check(not result.move, "mated: move %s" % result.move)
+    finally:
+        await within(engine.quit(), "quit")
+    check(not warnings, "warnings: %s" % warnings[:3])
+
+
+if __name__ == "__main__":
+    asyncio.run(main(sys.argv[1]))
+    sys.exit(1 if failures else 0)
