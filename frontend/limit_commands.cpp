@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,7 +52,7 @@ SearchLimits Nodes(U64 nodes) {
 // An increment given in seconds, fraction allowed, in milliseconds (truncated, saturated).
 int IncrementMs(const char* seconds) {
   const double ms = atof(seconds) * 1000.0;
-  if (!(ms == ms)) return 0;  // not a number
+  if (std::isnan(ms)) return 0;
   if (ms >= double(INT_MAX)) return INT_MAX;
   if (ms <= double(INT_MIN)) return INT_MIN;
   return int(ms);

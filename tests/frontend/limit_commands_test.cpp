@@ -63,6 +63,7 @@ TEST(LimitCommands, LinesInOrderGiveTheLimitsAndTheIncrement) {
       {true, {"limit 40 5 2", "time 30000"}, "300000/0/0/17000/8500", 2000, true},
       {true, {"level 40 5 2", "time 30000"}, "300000/0/0/17000/8500", 2000, true},
       {true, {"level 0 2 0.5", "time 6000"}, "60000/0/0/3500/1750", 500, true},
+      {true, {"level 40 0:30 0.05", "time 6000"}, "60000/0/0/3050/1525", 50, true},
       {true, {"go winc 2000", "time 6000"}, "60000/0/0/5000/2500", 2000, true},
       // "st" stays across "time" until a "level"; "sd" and "sn" stay together with the clock.
       {true, {"st 2", "time 6000", "time 3000"}, "2000/0/0/2000/2000", 0, true},
