@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   InitInput();
   InitBitboards();
   Position::InitHashNumbers();
-  g_search.SetHashMB(g_config.GetDouble("HashMB", 32));
+  g_search.SetHashMB(g_config.GetDouble("HashMB", HASH_DEFAULT_MB));
   g_book.Init();
   RandSeed32(static_cast<uint32>(time(nullptr)));
   g_pos.SetFEN(STARTING_FEN);

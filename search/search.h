@@ -24,6 +24,8 @@ const int ROOT_PV_COUNT = 128;
 const int32 HISTORY_LIMIT = 0x7FF00000;
 // The depth of `tavik bench` when none is given.
 const int BENCH_DEFAULT_DEPTH = 10;
+// The size of the transposition table when none is configured, in megabytes.
+const double HASH_DEFAULT_MB = 32;
 // The strength pause sleeps at most this long before it looks at the input again.
 const long long PAUSE_SLICE_MS = 10;
 

@@ -7,16 +7,22 @@
 
 static_assert(sizeof(HashEntry) == 24, "the table size is computed with 24 bytes per entry");
 
-void Search::SetHashMB(double mb) {
-  // Entries for the requested megabytes, truncated; a request for none gives one entry.
-  // Requests beyond any machine are clamped before the conversion and then fail below.
+// Entries for mb megabytes, truncated; a request for none gives one entry. Requests beyond
+// any machine are clamped before the conversion and then fail to be allocated.
+static U64 EntriesFor(double mb) {
   const double wanted = mb * 1048576.0 / 24.0;
-  long long n = 1;
-  if (wanted >= 1.0) n = wanted < 9.0e18 ? static_cast<long long>(wanted) : 9000000000000000000LL;
-  U64 size = U64(n);
+  if (!(wanted >= 1.0)) return 1;
+  return wanted < 9.0e18 ? U64(wanted) : U64(9000000000000000000ULL);
+}
 
-  // A new cleared table; calloc reports failure instead of throwing.
-  HashEntry* table = static_cast<HashEntry*>(calloc(size, sizeof(HashEntry)));
+// A new cleared table of size entries, or null; calloc reports failure instead of throwing.
+static HashEntry* NewTable(U64 size) {
+  return static_cast<HashEntry*>(calloc(size, sizeof(HashEntry)));
+}
+
+void Search::SetHashMB(double mb) {
+  U64 size = EntriesFor(mb);
+  HashEntry* table = NewTable(size);
   if (!table) {
     const char* prefix = g_protocol == PROTOCOL_UCI ? "info string " : "";
     if (m_hashTable) {
@@ -24,9 +30,17 @@ void Search::SetHashMB(double mb) {
           static_cast<unsigned long long>(m_hashSize));
       return;
     }
-    Out("%sNot enough memory for a hash table of %g MB; using one entry\n", prefix, mb);
-    size = 1;
-    table = static_cast<HashEntry*>(calloc(size, sizeof(HashEntry)));
+    // No table to keep (at start-up): the default size, or a single entry at worst.
+    Out("%sNot enough memory for a hash table of %g MB; using %g MB\n", prefix, mb,
+        HASH_DEFAULT_MB);
+    size = EntriesFor(HASH_DEFAULT_MB);
+    table = NewTable(size);
+    if (!table) {
+      Out("%sNot enough memory for a hash table of %g MB; using one entry\n", prefix,
+          HASH_DEFAULT_MB);
+      size = 1;
+      table = NewTable(size);
+    }
     if (!table) {
       Out("%sOut of memory\n", prefix);
       exit(1);

@@ -190,45 +190,48 @@ TEST(FaultsE2E, UnreadableFilesAreReported) {
   EXPECT_EQ(engine.Wait(), 0);
 }
 
-// A hash table of 100000 MB: where the machine cannot give it, the engine says so, keeps a
-// table it has and plays on; where it can, it takes it.
-TEST(FaultsE2E, HashOfAHundredThousandMegabytes) {
-  // Under AddressSanitizer a failed allocation must come back as null, as it does without.
-  const char* old = getenv("ASAN_OPTIONS");
-  const std::string saved = old ? old : "";
-  setenv("ASAN_OPTIONS", (saved + ":allocator_may_return_null=1").c_str(), 1);
-  EngineProcess engine;
-  engine.WriteFile("Tavik.ini", "HashMB 100000\n");
-  const bool started = engine.Start();
-  if (old)
-    setenv("ASAN_OPTIONS", saved.c_str(), 1);
-  else
-    unsetenv("ASAN_OPTIONS");
-  ASSERT_TRUE(started);
-  const std::string startup = engine.WaitFor(PROMPT);
-  const bool refused =
-      startup.find("Not enough memory for a hash table of 100000 MB; using one entry\n") !=
-      std::string::npos;
-  EXPECT_TRUE(refused || startup.find("main hash: 4369066666 nodes") != std::string::npos)
-      << startup;
-  engine.Send("sd 3");
-  engine.Send("go");
-  engine.WaitFor("\nmove ");
-  engine.Send("uci");
-  engine.WaitFor("uciok\n");
-  engine.Send("setoption name Hash value 100000");
-  engine.Send("isready");
-  const std::string answer = engine.WaitFor("readyok\n");
-  if (refused) {
-    EXPECT_EQ(answer,
-              "info string Not enough memory for a hash table of 100000 MB; keeping 1 entries\n"
-              "readyok\n");
+// A hash table of 100000 MB, which a machine may or may not give, and of 10^15 MB, which none
+// can: at start-up, with no table to keep, the engine says so and takes the default 32 MB;
+// later it keeps the table it has. Either way it plays on.
+TEST(FaultsE2E, HashTablesBeyondTheMachine) {
+  for (const std::string mb : {"100000", "1e+15"}) {
+    // Under AddressSanitizer a failed allocation must come back as null, as it does without.
+    const char* old = getenv("ASAN_OPTIONS");
+    const std::string saved = old ? old : "";
+    setenv("ASAN_OPTIONS", (saved + ":allocator_may_return_null=1").c_str(), 1);
+    EngineProcess engine;
+    engine.WriteFile("Tavik.ini", "HashMB " + mb + "\n");
+    const bool started = engine.Start();
+    if (old)
+      setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+      unsetenv("ASAN_OPTIONS");
+    ASSERT_TRUE(started);
+    const std::string startup = engine.WaitFor(PROMPT);
+    const std::string fallback = "Not enough memory for a hash table of " + mb +
+                                 " MB; using 32 MB\nmain hash:  1398101 nodes = 31.999992 MB\n";
+    const bool refused = startup.find(fallback) != std::string::npos;
+    EXPECT_TRUE(refused || (mb == "100000" &&
+                            startup.find("main hash: 4369066666 nodes") != std::string::npos))
+        << startup;
+    engine.Send("sd 3");
+    engine.Send("go");
+    engine.WaitFor("\nmove ");
+    engine.Send("uci");
+    engine.WaitFor("uciok\n");
+    engine.Send("setoption name Hash value " + mb);
+    engine.Send("isready");
+    const std::string answer = engine.WaitFor("readyok\n");
+    if (refused) {
+      EXPECT_EQ(answer, "info string Not enough memory for a hash table of " + mb +
+                            " MB; keeping 1398101 entries\nreadyok\n");
+    }
+    engine.Send("position startpos");
+    engine.Send("go nodes 2000");
+    engine.WaitFor("\nbestmove ");
+    engine.Send("quit");
+    EXPECT_EQ(engine.Wait(), 0);
   }
-  engine.Send("position startpos");
-  engine.Send("go nodes 2000");
-  engine.WaitFor("\nbestmove ");
-  engine.Send("quit");
-  EXPECT_EQ(engine.Wait(), 0);
 }
 
 // Limits far beyond any game are limits still: the search runs until it is told to move.
