@@ -259,7 +259,9 @@ std::pair<bool, std::string> SaveAsUser(const Book& book, const std::string& pat
 
 // Gives a file to the saving user (nobody when the tests run as root).
 void GiveToUser(const std::string& path) {
-  if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0);
+  }
 }
 
 mode_t ModeOf(const std::string& path) {
