@@ -140,7 +140,6 @@ bool InputEnded() { return input_ended && input_begin == input_end; }
 
 bool Is(const char* line, const char* name, unsigned minLen) {
   size_t wordLen = strcspn(line, " ");
-  if (wordLen > 4096) wordLen = 4096;
   if (wordLen < minLen) return false;
   if (wordLen > strlen(name)) return false;
   return strncmp(line, name, wordLen) == 0;

@@ -9,6 +9,9 @@
 
 #include "base/types.h"
 
+// Size of a line buffer: a line of standard input holds at most LINE_SIZE - 1 characters.
+const int LINE_SIZE = 4096;
+
 enum { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1, PROTOCOL_UCI = 2 };
 
 extern int g_protocol;                         // protocol in use, PROTOCOL_*

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/text.h"
+
 char* FldToStr(uint8 sq, char* out) {
   if (sq >= 64) {
     strcpy(out, "-");
@@ -84,10 +86,6 @@ char* MoveToStrShort(Move mv, Position& pos, char* out) {
   if (mv.IsCapture()) *p++ = 'x';
   FldToStr(uint8(to), p);
   return out;
-}
-
-static bool StartsWith(const char* text, const char* prefix) {
-  return strncmp(text, prefix, strlen(prefix)) == 0;
 }
 
 Move StrToMove(const char* text, Position& pos) {

@@ -2,11 +2,12 @@
 // consistency check that recomputes every redundant field from the board.
 #include "board/position.h"
 
+#include <algorithm>
 #include <cassert>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/notation.h"
 
 const int DELTA[14] = {0, 0, 0, 0, 3, 3, 3, 3, 5, 5, 10, 10, 0, 0};
@@ -30,20 +31,14 @@ void Position::RecountMaterial() {
   }
 }
 
-// Reads a leading decimal number as a wide integer (0 when there is none), bounded so that
-// no arithmetic on it can overflow.
-static long long LeadingNumber(const char* text) {
-  long long v = strtoll(text, nullptr, 10);
-  if (v > 1000000000LL) v = 1000000000LL;
-  if (v < -1000000000LL) v = -1000000000LL;
-  return v;
-}
+// The FEN's counters are read up to this bound, so that no arithmetic on them can overflow.
+static const long long FEN_COUNTER_LIMIT = 1000000000LL;
 
 bool Position::SetFEN(const char* fen) {
   if (strnlen(fen, 5) <= 4) return false;
   Clear();
 
-  char buf[4096];
+  char buf[LINE_SIZE];
   strncpy(buf, fen, sizeof(buf) - 1);
   buf[sizeof(buf) - 1] = 0;
   char* fields[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -91,11 +86,11 @@ bool Position::SetFEN(const char* fen) {
     }
     if (fields[3]) m_st.m_ep = StrToFld(fields[3]);
     if (fields[4]) {
-      long long fifty = LeadingNumber(fields[4]);
-      m_st.m_fifty = fifty < 0 ? 0 : int(fifty);
+      m_st.m_fifty = int(std::clamp(ReadLong(fields[4]), 0LL, FEN_COUNTER_LIMIT));
     }
     if (fields[5]) {
-      long long ply = 2 * LeadingNumber(fields[5]) - (m_side == WHITE ? 2 : 1);
+      long long ply =
+          2 * std::clamp(ReadLong(fields[5]), 0LL, FEN_COUNTER_LIMIT) - (m_side == WHITE ? 2 : 1);
       m_ply = ply < 0 ? 0 : int(ply);
     }
   }

@@ -1,21 +1,13 @@
 // Importing game files into the book: movetext with move numbers, a half-move limit per game
 // and a filter that counts the moves of one colour only.
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/notation.h"
 #include "book/book.h"
-
-// The leading decimal number of a word; 0 when it starts with none, clamped to the int range.
-static int LeadingInt(const char* word) {
-  const long value = strtol(word, nullptr, 10);
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
 
 bool Book::Import(char* args) {
   char* rest = nullptr;
@@ -27,7 +19,7 @@ bool Book::Import(char* args) {
     return false;
   }
   const char* plyArg = strtok_r(nullptr, " ", &rest);
-  const int maxPly = plyArg ? LeadingInt(plyArg) : 20;
+  const int maxPly = plyArg ? ReadInt(plyArg) : 20;
   Out("maxPly = %d\n", maxPly);
 
   bool counted[2] = {true, true};  // by colour of the mover

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/io.h"
+#include "base/text.h"
 #include "board/position.h"
 #include "book/book.h"
 #include "frontend/commands.h"
@@ -13,10 +14,6 @@
 static const char* AfterPrefix(const char* line, const char* prefix) {
   const size_t len = strlen(prefix);
   return strlen(line) > len ? line + len + 1 : "";
-}
-
-static bool StartsWith(const char* line, const char* prefix) {
-  return strncmp(line, prefix, strlen(prefix)) == 0;
 }
 
 void OnBook(const char* line) {

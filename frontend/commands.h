@@ -2,9 +2,6 @@
 // handling of one input line (a move of the game, or a command).
 #pragma once
 
-// Size of the loop's line buffer: a line of standard input holds at most 4095 characters.
-const int LINE_SIZE = 4096;
-
 extern bool g_force;
 
 // Switches to a protocol. Leaving console mode first ends the prompt's line on the screen, so

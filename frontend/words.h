@@ -2,7 +2,7 @@
 // from a private bounded copy of the line.
 #pragma once
 
-#include "frontend/commands.h"
+#include "base/io.h"
 
 class Words {
  public:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/text.h"
 #include "fuzz/fuzz_common.h"
 #include "fuzz/position_state.h"
 #include "movegen/move.h"
@@ -22,10 +23,6 @@ std::string g_input;
 std::string Text(const Position& pos, Move mv, const char* what) {
   char text[16];
   return Describe(pos, g_input) + "\nmove: " + MoveToStrLong(mv, text) + " (" + what + ")";
-}
-
-bool StartsWith(const char* text, const char* prefix) {
-  return strncmp(text, prefix, strlen(prefix)) == 0;
 }
 
 bool InList(const MoveList& list, Move mv) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/io.h"
+#include "base/numbers.h"
 #include "board/notation.h"
 #include "search/search.h"
 
@@ -32,7 +33,7 @@ void SetOptionWhileSearching(const char* line, int32& multiPV) {
   char name[64], value[64];
   if (NthWord(line, 2, name, sizeof(name)) && strcmp(name, "MultiPV") == 0 &&
       NthWord(line, 4, value, sizeof(value)))
-    multiPV = atoi(value);
+    multiPV = ReadInt(value);
 }
 
 // Under xboard, the commands that change the game a thinking search plays in: the search
@@ -45,7 +46,7 @@ bool ChangesTheGame(const char* line) {
 }  // namespace
 
 void AnswerPing(const char* line) {
-  char answer[4096];
+  char answer[LINE_SIZE];
   snprintf(answer, sizeof(answer), "%s", line);
   if (answer[0] && answer[1]) answer[1] = 'o';
   Out("%s\n", answer);
@@ -57,7 +58,7 @@ void Search::CheckInput() {
   if (m_iterPV.empty() || m_stop || m_benchMode) return;
   // Is a line waiting? Read it. Once the input has ended, a search that would not end by
   // itself stops as "stop" would; a bounded one goes on to its end.
-  char line[4096];
+  char line[LINE_SIZE];
   if (!InputAvailable() || !ReadInput(line, sizeof(line))) {
     if (InputEnded() && Unbounded()) {
       m_stop = true;
@@ -127,7 +128,7 @@ bool Search::Unbounded() const {
 }
 
 void Search::WaitForStop() {
-  char line[4096];
+  char line[LINE_SIZE];
   for (;;) {
     if (!ReadInput(line, sizeof(line))) return;  // the end of input counts as "stop"
     if (Is(line, "quit", 1)) exit(0);

@@ -34,7 +34,7 @@ void Search::StartPerft(const Position& pos, int depth) {
   list.GenAllMoves(m_pos);
   Out("\n");
   U64 total = 0;
-  char text[8], line[4096];
+  char text[8], line[LINE_SIZE];
   for (int i = 0; i < list.Size(); ++i) {
     const Move mv = list[i].m_mv;
     if (!m_pos.MakeMove(mv)) continue;

@@ -18,9 +18,9 @@ namespace {
 
 // The score of a UCI info line: mate in moves for the mate band, else centipawns.
 void PrintUciScore(int s) {
-  if (s >= CHECKMATE_SCORE - 49 && s <= CHECKMATE_SCORE)
+  if (IsMateScore(s))
     Out(" mate %d", (CHECKMATE_SCORE - s) / 2 + 1);
-  else if (s <= -(CHECKMATE_SCORE - 49) && s >= -CHECKMATE_SCORE)
+  else if (IsMatedScore(s))
     Out(" mate -%d", (s + CHECKMATE_SCORE) / 2);
   else
     Out(" cp %d", s);

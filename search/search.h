@@ -13,9 +13,12 @@
 const int MAX_PLY = 64;
 const int CHECKMATE_SCORE = 32768;
 const int INFINITE_SCORE = 50000;
-// Scores of this size or more (either sign) are mate scores for the table: a mate within
-// 49 plies of the root.
-const int MATE_HASH_BAND = CHECKMATE_SCORE - 49;  // 32719
+// The mate band: scores from MATE_BAND to CHECKMATE_SCORE (either sign) are mates within 49
+// plies of the root. The table stores them relative to the node, the UCI report in moves.
+const int MATE_BAND = CHECKMATE_SCORE - 49;  // 32719
+// The side to move mates, or is mated, within the band.
+inline bool IsMateScore(int score) { return score >= MATE_BAND && score <= CHECKMATE_SCORE; }
+inline bool IsMatedScore(int score) { return score <= -MATE_BAND && score >= -CHECKMATE_SCORE; }
 // A quiet cut-off scoring this or more goes to the mate killer.
 const int MATE_KILLER_BAND = CHECKMATE_SCORE - 63;  // 32705
 const int ROOT_PV_COUNT = 128;
@@ -166,13 +169,13 @@ class Search {
 
   // Stored form of a score in the table (mate scores relative to the node) and back.
   static int ScoreToHash(int score, int ply) {
-    if (score >= MATE_HASH_BAND && score <= CHECKMATE_SCORE) return score + ply;
-    if (score <= -MATE_HASH_BAND && score >= -CHECKMATE_SCORE) return score - ply;
+    if (IsMateScore(score)) return score + ply;
+    if (IsMatedScore(score)) return score - ply;
     return score;
   }
   static int ScoreFromHash(int value, int ply) {
-    if (value >= MATE_HASH_BAND && value <= CHECKMATE_SCORE) return value - ply;
-    if (value <= -MATE_HASH_BAND && value >= -CHECKMATE_SCORE) return value + ply;
+    if (IsMateScore(value)) return value - ply;
+    if (IsMatedScore(value)) return value + ply;
     return value;
   }
 

@@ -1,9 +1,11 @@
-// Input while searching: what each kind of search does with a waiting line, that lines after a
-// stop stay unread, "quit" during a search, and the wait of "go infinite" for "stop".
+// Input while searching: what each kind of search does with a waiting line, the MultiPV value
+// read as at the command loop, that lines after a stop stay unread, "quit" during a search,
+// and the wait of "go infinite" for "stop".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "frontend/handlers.h"
 #include "tests/search/search_test_util.h"
 
 namespace search_test {
@@ -78,6 +80,22 @@ TEST_F(InputTest, LinesByKindOfSearch) {
     EXPECT_EQ(Queue(), c.queued) << c.mode << " " << c.line;
     EXPECT_EQ(g_search.m_multiPV, c.multiPV) << c.line;
     g_search.m_stopByInput = false;
+  }
+}
+
+// A MultiPV value reads the same during a search as at the command loop: a leading number,
+// saturated to the int range.
+TEST_F(InputTest, MultiPVValueReadsAsAtTheCommandLoop) {
+  for (const char* value : {"4", "4294967297", "-4294967297", "99999999999", "3x", "x"}) {
+    const std::string line = std::string("setoption name MultiPV value ") + value;
+    g_search.m_multiPV = 1;
+    OnSetoption(line.c_str());
+    const int32 atTheLoop = g_search.m_multiPV;
+    for (const int mode : {MODE_THINKING, MODE_ANALYZE}) {
+      g_search.m_multiPV = 1;
+      Feed(mode, line);
+      EXPECT_EQ(g_search.m_multiPV, atTheLoop) << line;
+    }
   }
 }
 
