@@ -25,6 +25,9 @@ long long Since(std::chrono::steady_clock::time_point start) {
 // allotment must leave room for that until the end. A game that ends starts again from the
 // initial position on the same clocks.
 TEST(PressureE2E, ThreeHundredPliesOnFiveSecondsNeverLoseOnTime) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "a Debug build checks the whole position after every move: no clock engine";
+#endif
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
   engine.WaitFor("White(1): ");
