@@ -12,7 +12,8 @@ U64 Search::Perft(int depth) {
   U64 sum = 0;
   for (int i = 0; i < list.Size(); ++i) {
     if (!m_pos.MakeMove(list[i].m_mv)) continue;
-    sum += Perft(depth - 1);
+    // At the last ply each leaf is made, counted and taken back without a call.
+    sum += depth > 1 ? Perft(depth - 1) : 1;
     m_pos.UnmakeMove();
   }
   return sum;
