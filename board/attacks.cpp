@@ -21,3 +21,19 @@ U64 Position::GetAttacks(uint8 to, uint8 side, U64 occ) const {
          ((m_bits[BW | side] | queens) & BishopAttacks(to, occ)) |
          ((m_bits[RW | side] | queens) & RookAttacks(to, occ));
 }
+
+U64 Position::ExposingSquares(bool inCheck) const {
+  const int side = m_side, enemy = side ^ 1, king = m_st.m_kings[side];
+  if (inCheck || m_bits[KW | side] != BB_SINGLE[king]) return ~U64(0);
+  // Enemy sliders on the king's lines with exactly one piece between.
+  U64 exposing = BB_SINGLE[king];
+  const U64 occ = m_bitsAll[WHITE] | m_bitsAll[BLACK];
+  const U64 queens = m_bits[QW | enemy];
+  U64 sliders = ((m_bits[BW | enemy] | queens) & BB_BISHOP_ATTACKS[king]) |
+                ((m_bits[RW | enemy] | queens) & BB_ROOK_ATTACKS[king]);
+  while (sliders) {
+    const U64 between = BB_BETWEEN[PopLSB(sliders)][king] & occ;
+    if ((between & (between - 1)) == 0) exposing |= between;
+  }
+  return exposing;
+}

@@ -14,7 +14,7 @@ inline constexpr uint8 CASTLING_EFFECT[64] = {0xF7, 0xFF, 0xFF, 0xFF, 0xF3, 0xFF
                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
                                               0xFD, 0xFF, 0xFF, 0xFF, 0xFC, 0xFF, 0xFF, 0xFE};
 
-inline bool Position::MakeMove(Move mv) {
+inline bool Position::MakeMove(Move mv, U64 exposing) {
   const int from = mv.From(), to = mv.To(), p = mv.Piece(), c = mv.Captured(), q = mv.Promotion();
   const int m = p & 1;
   const bool isPawn = (p & ~1) == PW;
@@ -78,7 +78,7 @@ inline bool Position::MakeMove(Move mv) {
   m_st.m_hash ^= s_Zobrist0;
   assert(IsOk());
 
-  if (IsAttacked(m_st.m_kings[m], uint8(m ^ 1))) {
+  if (((exposing & BB_SINGLE[from]) || epCapture) && IsAttacked(m_st.m_kings[m], uint8(m ^ 1))) {
     UnmakeMove();
     return false;
   }

@@ -88,8 +88,10 @@ class Position {
   void Mirror();
 
   // Makes a pseudo-legal move; false (position restored) when it leaves the own king attacked.
-  // Defined in board/makemove.h and inlined into every caller.
-  [[gnu::always_inline]] inline bool MakeMove(Move mv);
+  // Only moves from the squares of exposing (see ExposingSquares) and en-passant captures
+  // are tested; the default tests every move. Defined in board/makemove.h and inlined into
+  // every caller.
+  [[gnu::always_inline]] inline bool MakeMove(Move mv, U64 exposing = ~U64(0));
   [[gnu::always_inline]] inline void UnmakeMove();
   [[gnu::always_inline]] inline void MakeNullMove();
   [[gnu::always_inline]] inline void UnmakeNullMove();
@@ -97,6 +99,10 @@ class Position {
   bool IsAttacked(uint8 sq, uint8 side) const;
   U64 GetAttacks(uint8 to, uint8 side, U64 occ) const;
   bool InCheck() const { return IsAttacked(m_st.m_kings[m_side], m_side ^ 1); }
+  // The from-squares of the side to move whose moves may leave its king attacked: the king
+  // and each sole blocker between it and an enemy slider; every square when inCheck
+  // (InCheck()) or when the side has not exactly one king, on its named square.
+  U64 ExposingSquares(bool inCheck) const;
 
   bool IsDraw() const;
   int GetRepetitions() const;

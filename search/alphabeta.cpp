@@ -63,6 +63,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
 
   // Generate and order the moves.
   MoveList& list = GenerateOrdered(ply, inCheck, hashMove);
+  const U64 exposing = m_pos.ExposingSquares(inCheck);
 
   const bool reducible = !inCheck && beta - alpha <= 1;
   uint8 type = HASH_ALPHA;
@@ -75,7 +76,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   for (int i = 0; i < list.Size(); ++i) {
     // The next best move; illegal ones are skipped.
     const Move mv = list.GetNthBest(i);
-    if (!m_pos.MakeMove(mv)) continue;
+    if (!m_pos.MakeMove(mv, exposing)) continue;
     // Count the try.
     AddHistoryTry(mv, depth);
     // Does it give check?
@@ -160,6 +161,7 @@ int Search::AlphaBetaQ(int alpha, int beta, int ply, int qply) {
     if (qply <= 1) list.AddSimpleChecks(m_pos);
   }
   UpdateScoresQ(list);
+  const U64 exposing = m_pos.ExposingSquares(inCheck);
 
   int legal = 0;
   for (int i = 0; i < list.Size(); ++i) {
@@ -168,7 +170,7 @@ int Search::AlphaBetaQ(int alpha, int beta, int ply, int qply) {
     // Losing exchanges are dropped unless we must answer a check.
     if (!inCheck && SEE(m_pos, mv) < 0) continue;
     // Illegal moves are skipped.
-    if (!m_pos.MakeMove(mv)) continue;
+    if (!m_pos.MakeMove(mv, exposing)) continue;
     // Search it and take it back.
     const int s = -AlphaBetaQ(-beta, -best, ply + 1, qply + 1);
     m_pos.UnmakeMove();

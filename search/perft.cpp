@@ -9,9 +9,10 @@ U64 Search::Perft(int depth) {
   // The list of a subtree is indexed by its remaining depth.
   MoveList& list = m_lists[depth];
   list.GenAllMoves(m_pos);
+  const U64 exposing = m_pos.ExposingSquares(m_pos.InCheck());
   U64 sum = 0;
   for (int i = 0; i < list.Size(); ++i) {
-    if (!m_pos.MakeMove(list[i].m_mv)) continue;
+    if (!m_pos.MakeMove(list[i].m_mv, exposing)) continue;
     // At the last ply each leaf is made, counted and taken back without a call.
     sum += depth > 1 ? Perft(depth - 1) : 1;
     m_pos.UnmakeMove();
