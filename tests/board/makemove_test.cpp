@@ -127,8 +127,13 @@ void WalkAndCheck(Position& pos, int depth, const std::string& fen) {
   list.GenAllMoves(pos);
   const std::string before = Fen(pos);
   const U64 key = pos.Hash();
+  const U64 exposing = pos.ExposingSquares(pos.InCheck());
   for (int i = 0; i < list.Size(); ++i) {
-    if (!pos.MakeMove(list[i].m_mv)) {
+    // Testing only the moves from the exposing squares gives the verdict of the full test.
+    const bool shortcut = pos.MakeMove(list[i].m_mv, exposing);
+    if (shortcut) pos.UnmakeMove();
+    ASSERT_EQ(pos.MakeMove(list[i].m_mv), shortcut) << fen << " " << Fen(pos);
+    if (!shortcut) {
       ASSERT_EQ(pos.Hash(), key) << fen;
       continue;
     }
@@ -170,6 +175,11 @@ TEST(MakeMove, OddFensStayConsistent) {
       "kkkkkkkk/8/8/8/8/8/8/KKKKKKKK w - - 0 1",  // many kings
       "k7/8/8/8/8/8/7R/4K2k w - - 0 1",           // the named king of two can be taken
       "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/qqqqqqqq/qqqqqqqq/K6k w - - 0 1",
+      "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",      // en passant that would expose the king
+      "k7/8/8/3r4/8/8/3N4/K2K2r1 w - - 0 1",  // two kings, one of them behind a pinned knight
+      "3k4/3r4/8/8/8/3N4/3K4/3K4 w - - 0 1",  // a king between the other and a rook
+      "4k3/8/4q3/3pP3/5K2/8/8/8 w - d6 0 1",  // in check by the queen, en passant at hand
+      "1k6/8/8/8/8/8/8/KQQ5 b - - 0 1",
   };
   for (const char* fen : fens) {
     Position pos = FromFen(fen);
