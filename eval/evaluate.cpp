@@ -25,6 +25,14 @@ constexpr U64 TRAP_B_QUEENSIDE = Bit(A2) | Bit(B1), TRAP_B_KINGSIDE = Bit(H2) | 
 
 constexpr U64 RANK_7 = 0x00FF000000000000ULL, RANK_2 = 0x000000000000FF00ULL;
 
+// Phase sums (3 a knight or bishop, 5 a rook, 10 a queen). A full set of pieces: the kings'
+// terms blend middlegame and endgame by the enemy's share of it.
+constexpr int FULL_PHASE = 32;
+// At most this, the enemy has few pieces left, and a passed pawn counts his king's distance.
+constexpr int FEW_PIECES_PHASE = 9;
+// At most this, a side has no more than a minor piece.
+constexpr int MINOR_PIECE_PHASE = 4;
+
 // King steps between two squares.
 inline int Distance(int a, int b) {
   return std::max(std::abs(Col(a) - Col(b)), std::abs(Row(a) - Row(b)));
@@ -69,7 +77,7 @@ int Evaluate(const Position& pos, int alpha, int beta) {
     if (matB == 0) {
       const int s2 = side == BLACK ? SouthOf(sq) : sq;
       if (!(pos.Bits(KB) & BB_PAWN_SQUARE[s2][WHITE])) e += (7 - Row(s2)) * PawnPassedSquare / 6;
-    } else if (matB <= 9) {
+    } else if (matB <= FEW_PIECES_PHASE) {
       e += PassedKingDist * Distance(NorthOf(sq), kb);
     }
   }
@@ -79,7 +87,7 @@ int Evaluate(const Position& pos, int alpha, int beta) {
     if (matW == 0) {
       const int s2 = side == WHITE ? NorthOf(sq) : sq;
       if (!(pos.Bits(KW) & BB_PAWN_SQUARE[s2][BLACK])) e -= Row(s2) * PawnPassedSquare / 6;
-    } else if (matW <= 9) {
+    } else if (matW <= FEW_PIECES_PHASE) {
       e -= PassedKingDist * Distance(SouthOf(sq), kw);
     }
   }
@@ -139,15 +147,17 @@ int Evaluate(const Position& pos, int alpha, int beta) {
   // Kings: middlegame square and pawn shield weighted by the enemy's material, endgame
   // square by what is missing of it; each product divided on its own.
   const int sw = PawnShieldWhite(entry, kw), sb = PawnShieldBlack(entry, kb);
-  const int kingW = matB * PSQ_K_MID[kw] / 32 + (32 - matB) * PSQ_K_END[kw] / 32 +
-                    matB * KING_PAWN_SHIELD[sw] / 32;
-  const int kingB = matW * PSQ_K_MID[FLIP(kb)] / 32 + (32 - matW) * PSQ_K_END[FLIP(kb)] / 32 +
-                    matW * KING_PAWN_SHIELD[sb] / 32;
+  const int kingW = matB * PSQ_K_MID[kw] / FULL_PHASE +
+                    (FULL_PHASE - matB) * PSQ_K_END[kw] / FULL_PHASE +
+                    matB * KING_PAWN_SHIELD[sw] / FULL_PHASE;
+  const int kingB = matW * PSQ_K_MID[FLIP(kb)] / FULL_PHASE +
+                    (FULL_PHASE - matW) * PSQ_K_END[FLIP(kb)] / FULL_PHASE +
+                    matW * KING_PAWN_SHIELD[sb] / FULL_PHASE;
   int t = m + e + kingW - kingB;
 
   // A side without pawns and with at most a minor piece is never better.
-  if (pos.Count(PW) == 0 && matW <= 4 && t > 0) t = 0;
-  if (pos.Count(PB) == 0 && matB <= 4 && t < 0) t = 0;
+  if (pos.Count(PW) == 0 && matW <= MINOR_PIECE_PHASE && t > 0) t = 0;
+  if (pos.Count(PB) == 0 && matB <= MINOR_PIECE_PHASE && t < 0) t = 0;
 
   return side == WHITE ? t : -t;
 }

@@ -4,6 +4,24 @@
 #include "eval/weights.h"
 #include "search/search.h"
 
+namespace {
+
+// Razoring and futility: the margin at depths 1, 2 and 3 is a pawn's, a bishop's and a rook's
+// value less this.
+const int PRUNING_MARGIN_SLACK = 50;
+// Null move: from this remaining depth, for a side with at least this phase sum (a rook's
+// worth of pieces), searched this many plies shallower than a move would be.
+const int NULL_MOVE_MIN_DEPTH = 2;
+const int NULL_MOVE_MIN_PHASE = 5;
+const int NULL_MOVE_REDUCTION = 3;
+// Late-move reduction: from this remaining depth and this legal move on, for a quiet move
+// whose successes are at most this share of its tries.
+const int LMR_MIN_DEPTH = 4;
+const int LMR_MIN_MOVE = 4;
+const double LMR_SUCCESS_SHARE = 0.75;
+
+}  // namespace
+
 inline void Search::EnterNode() {
   // Count the node.
   ++m_nodes;
@@ -11,8 +29,8 @@ inline void Search::EnterNode() {
   if (m_limitStrength) AdjustKNPS();
   // The hard time and node limits; nothing can act before the first iteration's move.
   if ((m_hardLimit != 0 || m_nodesLimit != 0) && !m_iterPV.empty()) CheckLimits();
-  // Every 8192 nodes, look at the input.
-  if ((m_nodes & 8191) == 0) CheckInput();
+  // Every INPUT_POLL_NODES nodes, look at the input.
+  if ((m_nodes & (INPUT_POLL_NODES - 1)) == 0) CheckInput();
 }
 
 int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
@@ -47,16 +65,17 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
 
   // Razoring and futility in a null window near the horizon.
   if (!inCheck && beta - alpha <= 1 && depth >= 1 && depth <= 3) {
-    const int margin = (depth == 1 ? VAL_P : depth == 2 ? VAL_B : VAL_R) - 50;
+    const int margin = (depth == 1 ? VAL_P : depth == 2 ? VAL_B : VAL_R) - PRUNING_MARGIN_SLACK;
     const int e = Evaluate(m_pos, alpha - margin, beta + margin);
     if (e <= alpha - margin) return AlphaBetaQ(alpha, beta, ply, 0);
     if (e >= beta + margin) return beta;
   }
 
-  // Null move with reduction 3, when the side has at least a rook's worth of pieces.
-  if (!isNull && !inCheck && m_pos.MatIndex(m_pos.Side()) >= 5 && depth >= 2) {
+  // Null move, reduced, when the side has at least a rook's worth of pieces.
+  if (!isNull && !inCheck && m_pos.MatIndex(m_pos.Side()) >= NULL_MOVE_MIN_PHASE &&
+      depth >= NULL_MOVE_MIN_DEPTH) {
     m_pos.MakeNullMove();
-    const int s = -AlphaBeta(-beta, -beta + 1, depth - 4, ply + 1, true);
+    const int s = -AlphaBeta(-beta, -beta + 1, depth - 1 - NULL_MOVE_REDUCTION, ply + 1, true);
     m_pos.UnmakeNullMove();
     if (s >= beta) return beta;
   }
@@ -86,8 +105,10 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     int newDepth = (givesCheck || IsPawnToSeventh(mv)) ? depth : depth - 1;
     // Late quiet moves with a poor history are searched one ply shallower.
     bool reduced = false;
-    if (reducible && !mv.IsCapture() && !mv.IsPromotion() && depth >= 4 && legal >= 4 &&
-        m_histTry[mv.Piece()][mv.To()] * 0.75 >= double(m_histSuccess[mv.Piece()][mv.To()])) {
+    if (reducible && !mv.IsCapture() && !mv.IsPromotion() && depth >= LMR_MIN_DEPTH &&
+        legal >= LMR_MIN_MOVE &&
+        m_histTry[mv.Piece()][mv.To()] * LMR_SUCCESS_SHARE >=
+            double(m_histSuccess[mv.Piece()][mv.To()])) {
       --newDepth;
       reduced = true;
     }

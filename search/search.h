@@ -11,6 +11,9 @@
 #include "movegen/move.h"
 
 const int MAX_PLY = 64;
+// The tree searches look at the input whenever the node count is a multiple of this (a power
+// of two).
+const U64 INPUT_POLL_NODES = 8192;
 const int CHECKMATE_SCORE = 32768;
 const int INFINITE_SCORE = 50000;
 // The mate band: scores from MATE_BAND to CHECKMATE_SCORE (either sign) are mates within 49

@@ -32,7 +32,7 @@ TEST_F(AnalysisTest, RunsWithoutLimitsUntilInputStopsIt) {
   EXPECT_NE(out.find("\n  2 "), std::string::npos) << out;
   EXPECT_EQ(g_search.m_mode, MODE_ANALYZE);
   EXPECT_TRUE(g_search.m_stop);
-  EXPECT_GE(g_search.m_nodes, 8192u);
+  EXPECT_GE(g_search.m_nodes, INPUT_POLL_NODES);
   EXPECT_EQ(g_search.m_depthLimit, 0);
   EXPECT_EQ(g_search.m_nodesLimit, 0u);
   EXPECT_EQ(g_search.m_hardLimit, 0);
