@@ -5,6 +5,7 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -119,7 +120,8 @@ int InputAvailable() {
 }
 
 char* ReadInput(char* buf, int size) {
-  const size_t max = size > 1 ? size_t(size) - 1 : 0;
+  // At most size - 1 bytes, and no more than the buffer holds (a full buffer is a whole piece).
+  const size_t max = std::min(size > 1 ? size_t(size) - 1 : 0, sizeof(input_buf));
   size_t len;
   while ((len = BufferedLine(max)) == 0) {
     if (input_ended) return nullptr;
