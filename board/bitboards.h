@@ -49,7 +49,8 @@ inline U64 QueenAttacks(int s, U64 occ) { return BishopAttacks(s, occ) | RookAtt
 U64 EnumBits(U64 mask, U64 n);
 U64 BishopAttacksTrace(int s, U64 occ);
 U64 RookAttacksTrace(int s, U64 occ);
-// The bit-scan of the table rule, without a hardware instruction (tests compare it with LSB).
+// The bit scan by a folding multiply and a 64-entry table, without a hardware instruction
+// (tests compare it with LSB).
 int LSBTable(U64 b);
-// The parallel bit count of the table rule (tests compare it with CountBits).
+// The bit count by sums of ever wider bit fields in parallel (tests compare it with CountBits).
 int CountBitsParallel(U64 b);

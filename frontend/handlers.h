@@ -1,4 +1,6 @@
-// The handlers of the command table, grouped by protocol: each runs on the whole line.
+// The handlers of the command table, grouped by the file that holds them: each runs on the
+// whole line. The clock and limit commands (limit_commands.h) and "help" and "quit"
+// (commands.cpp) have theirs where they are defined.
 #pragma once
 
 // xboard protocol (xboard.cpp).
@@ -29,5 +31,7 @@ void OnMirror(const char* line);
 void OnMT(const char* line);
 void OnPerft(const char* line);
 void OnEpdtest(const char* line);
+
+// Book commands (book_commands.cpp).
 void OnBook(const char* line);
 void OnBk(const char* line);

@@ -143,7 +143,9 @@ class Search {
   // Whole milliseconds since the search began.
   int Elapsed() const;
 
-  // Steps 3 to 6 of the preparation shared by thinking, analysis and EPD searches.
+  // The start of every thinking, analysis and EPD search: the mode, no stop request, counters
+  // and clock at zero, our copy of pos, the table emptied except for thinking, no history and
+  // no killers.
   void BeginSearch(const Position& pos, int mode);
   // line = mv followed by the line of childPly (nothing follows at the last ply).
   void JoinLine(std::vector<Move>& line, Move mv, int childPly);
@@ -182,7 +184,7 @@ class Search {
     return value;
   }
 
-  // Members, in the order of the design. Invariants: m_hashSize >= 1 once sized, and
+  // Members. Invariants: m_hashSize >= 1 once sized, and
   // m_hashTable holds m_hashSize entries; every per-ply array is indexed by ply < MAX_PLY
   // (Perft indexes m_lists by remaining depth instead).
   int m_mode = MODE_IDLE;
