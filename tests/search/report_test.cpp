@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "tests/search/search_test_util.h"
 
@@ -26,27 +27,23 @@ class ReportTest : public SearchTest {
     g_search.m_nodes = 45678;
     g_search.m_t0 = NowMilliseconds() - 120;  // 120 ms or a little more have passed
   }
-  // Root entry i: the line (coordinate moves from m_pos) and its score.
+  // The line of the moves (in coordinate notation) played from m_pos.
+  static std::vector<Move> LineOf(std::initializer_list<const char*> moves) {
+    Position pos = g_search.m_pos;
+    std::vector<Move> line;
+    for (const char* text : moves) {
+      const Move mv = ParseMove(text, pos);
+      line.push_back(mv);
+      pos.MakeMove(mv);
+    }
+    return line;
+  }
+  // Root entry i: the line and its score.
   void SetRoot(int i, std::initializer_list<const char*> moves, int score) {
-    MultiPVEntry& entry = g_search.m_rootPVs[i];
-    Position pos = g_search.m_pos;
-    entry.m_pv.clear();
-    for (const char* text : moves) {
-      const Move mv = ParseMove(text, pos);
-      entry.m_pv.push_back(mv);
-      pos.MakeMove(mv);
-    }
-    entry.m_score = score;
+    g_search.m_rootPVs[i].m_pv = LineOf(moves);
+    g_search.m_rootPVs[i].m_score = score;
   }
-  void SetLine(std::initializer_list<const char*> moves) {
-    Position pos = g_search.m_pos;
-    g_search.m_iterPV.clear();
-    for (const char* text : moves) {
-      const Move mv = ParseMove(text, pos);
-      g_search.m_iterPV.push_back(mv);
-      pos.MakeMove(mv);
-    }
-  }
+  void SetLine(std::initializer_list<const char*> moves) { g_search.m_iterPV = LineOf(moves); }
   static std::string Report(int iter, int score, const char* sign) {
     CaptureStdout out;
     g_search.PrintPV(iter, score, sign);
