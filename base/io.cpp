@@ -1,17 +1,13 @@
 // Console and log I/O: output to standard output and the log, the input poll and line reader,
-// the command-word test, sleeping and the monotonic clock.
+// the command-word test. What they need of the operating system is in base/platform.
 #include "base/io.h"
 
-#include <sys/select.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "base/platform.h"
 
 int g_protocol = PROTOCOL_CONSOLE;
 FILE* g_log = nullptr;
@@ -46,9 +42,7 @@ void Highlight(int on) {
 
 void InitInput() {
   Out("init input...\n");
-  is_pipe = !isatty(0);
-  if (is_pipe) signal(SIGINT, SIG_IGN);
-  setbuf(stdout, nullptr);
+  is_pipe = !PrepareStandardStreams();
 }
 
 namespace {
@@ -61,23 +55,20 @@ char input_buf[65536];
 size_t input_begin = 0, input_end = 0;
 bool input_ended = false;
 
-// One read() of whatever is there (it blocks when nothing is); false at the end of input.
+// One read of whatever is there (it waits when nothing is); false at the end of input.
 bool FillInput() {
   if (input_begin > 0) {
     memmove(input_buf, input_buf + input_begin, input_end - input_begin);
     input_end -= input_begin;
     input_begin = 0;
   }
-  for (;;) {
-    const ssize_t n = read(0, input_buf + input_end, sizeof(input_buf) - input_end);
-    if (n > 0) {
-      input_end += size_t(n);
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
+  const size_t n = ReadStandardInput(input_buf + input_end, sizeof(input_buf) - input_end);
+  if (n == 0) {
     input_ended = true;
     return false;
   }
+  input_end += n;
+  return true;
 }
 
 // Length of the next line the reader hands out, newline included, when the buffer holds it
@@ -100,22 +91,12 @@ int InputAvailable() {
   // A whole line already read; nothing once the input has ended.
   if (BufferedLine(sizeof(input_buf)) > 0) return 1;
   if (input_ended) return 0;
-  static fd_set input_fd_set, except_fd_set;
-  static struct timeval timeout;
-  FD_ZERO(&input_fd_set);
-  FD_ZERO(&except_fd_set);
-  FD_SET(0, &input_fd_set);
-  FD_SET(1, &except_fd_set);
-  timeout.tv_sec = 0;
-  timeout.tv_usec = 0;
-  if (select(2, &input_fd_set, nullptr, &except_fd_set, &timeout) <= 0) return 0;
-  if (FD_ISSET(0, &input_fd_set)) {
+  if (StandardInputReadable()) {
     // Readable: take what is there, without waiting for the rest of a line (at the end of
     // input, a last line without its newline is whole).
     FillInput();
     return BufferedLine(sizeof(input_buf)) > 0;
   }
-  if (FD_ISSET(1, &except_fd_set)) exit(1);
   return 0;
 }
 
@@ -145,25 +126,4 @@ bool Is(const char* line, const char* name, unsigned minLen) {
   if (wordLen < minLen) return false;
   if (wordLen > strlen(name)) return false;
   return strncmp(line, name, wordLen) == 0;
-}
-
-void SleepMilliseconds(int ms) {
-  if (ms <= 0) return;
-  struct timespec ts;
-  ts.tv_sec = ms / 1000;
-  ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
-  while (nanosleep(&ts, &ts) != 0) {
-  }
-}
-
-long long NowMilliseconds() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-long long NowMicroseconds() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }

@@ -1,0 +1,14 @@
+// The operating-system layer under base/io: standard input and output, and (declared in io.h)
+// sleeping and the clock. One file per platform implements it, chosen by the build.
+#pragma once
+
+#include <cstddef>
+
+// Makes standard output unbuffered; true when standard input is a terminal.
+bool PrepareStandardStreams();
+// True when standard input can be read without waiting. Ends the program with status 1 when
+// standard output reports an exceptional condition.
+bool StandardInputReadable();
+// Reads at most size bytes of what standard input has, waiting until there is something; the
+// number of bytes, 0 at the end of input or on a read error.
+size_t ReadStandardInput(char* buf, size_t size);

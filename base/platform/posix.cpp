@@ -1,0 +1,65 @@
+// The operating-system layer of the native program on POSIX systems: standard input through
+// read and select, sleeping through nanosleep, the monotonic clock.
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "base/io.h"
+#include "base/platform.h"
+
+bool PrepareStandardStreams() {
+  const bool terminal = isatty(0);
+  if (!terminal) signal(SIGINT, SIG_IGN);
+  setbuf(stdout, nullptr);
+  return terminal;
+}
+
+bool StandardInputReadable() {
+  static fd_set input_fd_set, except_fd_set;
+  static struct timeval timeout;
+  FD_ZERO(&input_fd_set);
+  FD_ZERO(&except_fd_set);
+  FD_SET(0, &input_fd_set);
+  FD_SET(1, &except_fd_set);
+  timeout.tv_sec = 0;
+  timeout.tv_usec = 0;
+  if (select(2, &input_fd_set, nullptr, &except_fd_set, &timeout) <= 0) return false;
+  if (FD_ISSET(0, &input_fd_set)) return true;
+  if (FD_ISSET(1, &except_fd_set)) exit(1);
+  return false;
+}
+
+size_t ReadStandardInput(char* buf, size_t size) {
+  for (;;) {
+    const ssize_t n = read(0, buf, size);
+    if (n > 0) return size_t(n);
+    if (n < 0 && errno == EINTR) continue;
+    return 0;
+  }
+}
+
+void SleepMilliseconds(int ms) {
+  if (ms <= 0) return;
+  struct timespec ts;
+  ts.tv_sec = ms / 1000;
+  ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+long long NowMilliseconds() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+long long NowMicroseconds() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
