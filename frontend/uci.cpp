@@ -27,8 +27,7 @@ void OnUCI(const char*) {
   Out("id name %s\n", PROGRAM_NAME);
   Out("id author Oskar Tambe\n");
   // The table's size in whole megabytes.
-  const double hashMB = double(g_search.m_hashSize) * double(sizeof(HashEntry)) / 1048576.0;
-  PrintSpin("Hash", llround(hashMB), 1, 1024);
+  PrintSpin("Hash", llround(g_search.HashMB()), 1, 1024);
   PrintSpin("MultiPV", g_search.m_multiPV, 1, 64);
   Out("option name UCI_LimitStrength type check default %s\n",
       g_search.m_limitStrength ? "true" : "false");

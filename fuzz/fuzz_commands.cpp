@@ -185,7 +185,7 @@ void ResetEngine() {
   g_search.m_infinite = false;
   g_search.m_limitStrength = false;
   ApplyElo(2500);
-  if (g_search.m_hashSize != U64(HASH_MB * 1048576 / sizeof(HashEntry)))
+  if (g_search.m_hashSize != U64(HASH_MB * BYTES_PER_MB / sizeof(HashEntry)))
     g_search.SetHashMB(HASH_MB);
   g_search.ClearHash();
 }

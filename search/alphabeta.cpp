@@ -19,6 +19,8 @@ const int NULL_MOVE_REDUCTION = 3;
 const int LMR_MIN_DEPTH = 4;
 const int LMR_MIN_MOVE = 4;
 const double LMR_SUCCESS_SHARE = 0.75;
+// The fifty-move rule: a node this many plies after the last capture or pawn move is a draw.
+const int FIFTY_MOVE_PLIES = 100;
 
 }  // namespace
 
@@ -50,7 +52,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     hashMove = entry->m_mv;
     if (entry->m_depth >= depth) {
       const int score = ScoreFromHash(entry->m_score, ply);
-      const uint8 type = entry->m_flags & 0xF0;
+      const uint8 type = entry->m_flags & HASH_TYPE_BITS;
       if (type == HASH_EXACT) return score;
       if (score <= alpha && type == HASH_ALPHA) return alpha;
       if (score >= beta && type == HASH_BETA) return beta;
@@ -152,7 +154,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   // No legal move: checkmate or stalemate. Otherwise the fifty-move rule.
   if (legal == 0)
     result = inCheck ? ply - CHECKMATE_SCORE : 0;
-  else if (m_pos.Fifty() > 99)
+  else if (m_pos.Fifty() >= FIFTY_MOVE_PLIES)
     result = 0;
 
   // Store and return.

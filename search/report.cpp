@@ -100,8 +100,9 @@ void Search::PrintPV(int iter, int score, const char* sign) {
     Out("%s", MoveToStrShort(mv, pos, text));
     pos.MakeMove(mv);
     if (pos.InCheck()) {
-      const long long index = (long long)i;
-      if (index == 32767LL - score || index == (long long)score + 32767) {
+      // A check that lands on the ply of the score's mate is the mate.
+      const long long ply = (long long)i + 1;
+      if (ply == CHECKMATE_SCORE - (long long)score || ply == CHECKMATE_SCORE + (long long)score) {
         Out("#");
         Out("%s", score > 0 ? " {+" : " {-");
         Out("Mate in %d}", int(i / 2 + 1));

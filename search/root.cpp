@@ -8,6 +8,16 @@
 #include "eval/weights.h"
 #include "search/search.h"
 
+namespace {
+
+// A UCI search names the root move it searches once it has run this long.
+const int CURRMOVE_AFTER_MS = 1000;
+// A clock with more than this many hard limits left is long: a failed iteration lengthens
+// the limits by half the hard limit.
+const long long LONG_CLOCK_HARD_LIMITS = 10;
+
+}  // namespace
+
 int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
   // In check? Empty the root line and count the root.
   const bool inCheck = m_pos.InCheck();
@@ -43,7 +53,7 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
     AddHistoryTry(mv, depth);
     const int n = legal + 1;
     // Long searches tell a UCI interface which move is being searched.
-    if (g_protocol == PROTOCOL_UCI && !m_benchMode && Elapsed() > 1000) {
+    if (g_protocol == PROTOCOL_UCI && !m_benchMode && Elapsed() > CURRMOVE_AFTER_MS) {
       char text[8];
       Out("info currmove %s currmovenumber %d\n", MoveToStrLong(mv, text), n);
     }
@@ -192,7 +202,7 @@ void Search::StartThinking(Position& pos) {
         shownDepth = iteration.m_depth;
         if (m_softLimit != 0 && Elapsed() >= m_softLimit) m_stop = true;
         if (m_depthLimit != 0 && iteration.m_depth >= m_depthLimit) m_stop = true;
-      } else if (m_restTime != 0 && (long long)m_restTime > 10LL * m_hardLimit) {
+      } else if (m_restTime != 0 && (long long)m_restTime > LONG_CLOCK_HARD_LIMITS * m_hardLimit) {
         // Failed high or low: more time on a long clock.
         const int h = m_hardLimit;
         m_hardLimit = ClampToInt((long long)h + h / 2);

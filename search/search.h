@@ -39,6 +39,9 @@ enum { MODE_IDLE = 0, MODE_ANALYZE = 1, MODE_THINKING = 2, MODE_EPDTEST = 3 };
 
 // Bound types in the high four bits of HashEntry::m_flags; the low four bits hold the age.
 enum : uint8 { HASH_ALPHA = 0x10, HASH_BETA = 0x20, HASH_EXACT = 0x40 };
+const uint8 HASH_TYPE_BITS = 0xF0, HASH_AGE_BITS = 0x0F;
+// Megabytes of table are counted in units of this many bytes.
+const double BYTES_PER_MB = 1048576.0;
 
 // One table slot. All zero when cleared (type 0).
 struct HashEntry {
@@ -168,7 +171,9 @@ class Search {
       m_killers[ply] = mv;
   }
   // A new table generation: entries of earlier searches give way to this one's.
-  void AdvanceHashAge() { m_hashAge = (m_hashAge + 1) % 16; }
+  void AdvanceHashAge() { m_hashAge = (m_hashAge + 1) & HASH_AGE_BITS; }
+  // The size of the table in megabytes.
+  double HashMB() const { return double(m_hashSize) * double(sizeof(HashEntry)) / BYTES_PER_MB; }
   // Node entry common to both tree searches: count, pause, limits, input poll.
   void EnterNode();
 

@@ -5,12 +5,12 @@
 #include "base/io.h"
 #include "search/search.h"
 
-static_assert(sizeof(HashEntry) == 24, "the table size is computed with 24 bytes per entry");
+static_assert(sizeof(HashEntry) == 24, "a table of a given size in MB holds 24-byte entries");
 
 // Entries for mb megabytes, truncated; a request for none gives one entry. Requests beyond
 // any machine are clamped before the conversion and then fail to be allocated.
 static U64 EntriesFor(double mb) {
-  const double wanted = mb * 1048576.0 / 24.0;
+  const double wanted = mb * BYTES_PER_MB / double(sizeof(HashEntry));
   if (!(wanted >= 1.0)) return 1;
   return wanted < 9.0e18 ? U64(wanted) : U64(9000000000000000000ULL);
 }
@@ -54,7 +54,7 @@ void Search::SetHashMB(double mb) {
 
   if (g_protocol != PROTOCOL_UCI && !m_benchMode) {
     Out("main hash: %8lld nodes = ", static_cast<long long>(m_hashSize));
-    Out("%lf MB\n", double(m_hashSize) * 24.0 / 1048576.0);
+    Out("%lf MB\n", HashMB());
   }
 }
 
@@ -71,8 +71,8 @@ void Search::RecordHash(Move mv, int8 depth, int score, uint8 type, int ply) {
 
   // An entry of this search stays unless the new result is worth more; an entry of an
   // earlier search is always replaced.
-  if ((entry.m_flags & 0x0F) == m_hashAge) {
-    const uint8 oldType = entry.m_flags & 0xF0;
+  if ((entry.m_flags & HASH_AGE_BITS) == m_hashAge) {
+    const uint8 oldType = entry.m_flags & HASH_TYPE_BITS;
     const bool deeper = depth >= entry.m_depth;
     bool replace;
     if (oldType == HASH_ALPHA)

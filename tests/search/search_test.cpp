@@ -110,7 +110,7 @@ TEST_F(ThinkingTest, MatesAreFoundAndPlayedAtTheirDepth) {
     g_search.m_pos = root;
     const HashEntry* entry = g_search.ProbeHash();
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->m_flags & 0xF0, HASH_EXACT);
+    EXPECT_EQ(entry->m_flags & HASH_TYPE_BITS, HASH_EXACT);
     EXPECT_EQ(entry->m_score, CHECKMATE_SCORE - c.plies) << c.fen;
     EXPECT_EQ(entry->m_mv, g_search.m_iterPV[0]);
   }

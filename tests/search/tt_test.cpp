@@ -114,7 +114,7 @@ TEST_F(TTTest, EntriesOfAnEarlierSearchAlwaysGiveWay) {
   g_search.m_pos = FromFen(STARTING_FEN);
   g_search.ClearHash();
   g_search.RecordHash(Move(E2, E4, PW), 9, 10, HASH_EXACT, 0);
-  g_search.m_hashAge = (g_search.m_hashAge + 1) % 16;
+  g_search.AdvanceHashAge();
   g_search.RecordHash(0, 1, -5, HASH_ALPHA, 0);
   const HashEntry* entry = g_search.ProbeHash();
   ASSERT_NE(entry, nullptr);
