@@ -191,7 +191,7 @@ int Search::AlphaBetaQ(int alpha, int beta, int ply, int qply) {
     // The next best move.
     const Move mv = list.GetNthBest(i);
     // Losing exchanges are dropped unless we must answer a check.
-    if (!inCheck && SEE(m_pos, mv) < 0) continue;
+    if (!inCheck && SEELosing(m_pos, mv)) continue;
     // Illegal moves are skipped.
     if (!m_pos.MakeMove(mv, exposing)) continue;
     // Search it and take it back.

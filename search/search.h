@@ -119,8 +119,9 @@ class Search {
   }
   void UpdateScoresQ(MoveList& list);
   static int SEE(const Position& pos, Move mv);
-  static int SEE_Exchange(const Position& pos, uint8 to, uint8 side, int score, int target,
-                          U64 occupancy);
+  // SEE(pos, mv) < 0, settled at once when what the move wins covers the piece it leaves on
+  // the destination.
+  static bool SEELosing(const Position& pos, Move mv);
   void CheckLimits();
   void AdjustKNPS();
   // Milliseconds by which the search is ahead of the node-rate limit after elapsed ms.
