@@ -15,13 +15,13 @@ void Search::SetLimits(int restTime, int depthLimit, U64 nodesLimit, int hardLim
   m_softLimit = softLimit;
 }
 
-void Search::CheckLimits() {
+void Search::CheckLimits(bool readClock) {
   // No limit acts before the first iteration has produced a move.
   if (m_iterPV.empty()) return;
   // Only thinking and test runs are limited; analysis runs until it is told to stop.
   if (m_mode != MODE_THINKING && m_mode != MODE_EPDTEST) return;
   // The hard time limit.
-  if (m_hardLimit != 0 && Elapsed() >= m_hardLimit) m_stop = true;
+  if (readClock && m_hardLimit != 0 && Elapsed() >= m_hardLimit) m_stop = true;
   // The node limit.
   if (m_nodesLimit != 0 && m_nodes >= m_nodesLimit) m_stop = true;
 }

@@ -14,6 +14,9 @@ const int MAX_PLY = 64;
 // The tree searches look at the input whenever the node count is a multiple of this (a power
 // of two).
 const U64 INPUT_POLL_NODES = 8192;
+// The search reads the clock for its hard time limit every this many nodes (a power of two):
+// a small fraction of a millisecond at any normal speed.
+const U64 CLOCK_CHECK_NODES = 256;
 const int CHECKMATE_SCORE = 32768;
 const int INFINITE_SCORE = 50000;
 // The mate band: scores from MATE_BAND to CHECKMATE_SCORE (either sign) are mates within 49
@@ -122,7 +125,8 @@ class Search {
   // SEE(pos, mv) < 0, settled at once when what the move wins covers the piece it leaves on
   // the destination.
   static bool SEELosing(const Position& pos, Move mv);
-  void CheckLimits();
+  // Sets m_stop when a hard limit is reached; the time limit only when readClock.
+  void CheckLimits(bool readClock = true);
   void AdjustKNPS();
   // Milliseconds by which the search is ahead of the node-rate limit after elapsed ms.
   long long AheadOfRate(long long elapsed) const;
