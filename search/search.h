@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/modulo.h"
 #include "base/types.h"
 #include "board/position.h"
 #include "movegen/move.h"
@@ -202,6 +203,7 @@ class Search {
   HashEntry* m_hashTable = nullptr;
   uint8 m_hashAge = 0;
   U64 m_hashSize = 0;
+  Modulo m_hashSlot;  // key % m_hashSize: the slot of a key
   int32 m_histTry[14][64] = {};
   int32 m_histSuccess[14][64] = {};
   int32 m_iterDepth = 0;

@@ -51,6 +51,7 @@ void Search::SetHashMB(double mb) {
   free(m_hashTable);
   m_hashTable = table;
   m_hashSize = size;
+  m_hashSlot = Modulo(size);
 
   if (g_protocol != PROTOCOL_UCI && !m_benchMode) {
     Out("main hash: %8lld nodes = ", static_cast<long long>(m_hashSize));
@@ -60,14 +61,14 @@ void Search::SetHashMB(double mb) {
 
 HashEntry* Search::ProbeHash() {
   const U64 key = m_pos.Key();
-  HashEntry* entry = &m_hashTable[key % m_hashSize];
+  HashEntry* entry = &m_hashTable[m_hashSlot.Of(key)];
   return entry->m_hashLock == key ? entry : nullptr;
 }
 
 void Search::RecordHash(Move mv, int8 depth, int score, uint8 type, int ply) {
   // The slot of the key.
   const U64 key = m_pos.Key();
-  HashEntry& entry = m_hashTable[key % m_hashSize];
+  HashEntry& entry = m_hashTable[m_hashSlot.Of(key)];
 
   // An entry of this search stays unless the new result is worth more; an entry of an
   // earlier search is always replaced.
