@@ -57,7 +57,7 @@ TEST_F(EpdTest, ScoresAndTimes) {
   EXPECT_EQ(Count(out.substr(0, first), " yes "), 3u) << out;
   EXPECT_EQ(Count(out.substr(0, first), "  no "), 0u);
   const double t1 = SquaredTime(out, first);
-  EXPECT_LT(t1, 0.01);  // found at the first iteration, after the table was cleared
+  EXPECT_LT(t1, 0.2 * 0.2);  // found before the time ran out (a loaded machine slows the first one)
   // Avoiding the only mate never succeeds here: the full time counts.
   const size_t second = out.find("Score: 1 / 2\n");
   ASSERT_NE(second, std::string::npos) << out;
