@@ -77,6 +77,21 @@ static bool WriteRecords(const std::map<U64, int>& data, FILE* file) {
   return true;
 }
 
+// Writes every entry as a record to file (saying so at path when there are any), synced to
+// the disk when sync, and closes the file; false, with the error in *err, when a write, the
+// sync or the close failed.
+static bool WriteAndClose(const std::map<U64, int>& data, FILE* file, const char* path, bool sync,
+                          int* err) {
+  if (!data.empty()) Out("writing %s...\n", path);
+  bool ok = WriteRecords(data, file) && fflush(file) == 0 && (!sync || fsync(fileno(file)) == 0);
+  *err = errno;
+  if (fclose(file) != 0 && ok) {
+    ok = false;
+    *err = errno;
+  }
+  return ok;
+}
+
 // Writes the records straight into the file at path, truncating it: a device, pipe or socket
 // (there is no file to replace), or a file that must keep its place.
 static bool SaveInPlace(const std::map<U64, int>& data, const char* path) {
@@ -85,13 +100,8 @@ static bool SaveInPlace(const std::map<U64, int>& data, const char* path) {
     Out("can't save the book to %s: %s\n", path, strerror(errno));
     return false;
   }
-  if (!data.empty()) Out("writing %s...\n", path);
-  bool ok = WriteRecords(data, file) && fflush(file) == 0;
-  int err = errno;
-  if (fclose(file) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
+  int err = 0;
+  const bool ok = WriteAndClose(data, file, path, false, &err);
   if (!ok) Out("can't save the book to %s: %s\n", path, strerror(err));
   return ok;
 }
@@ -158,13 +168,8 @@ bool Book::Save(const char* path) {
     Out("can't save the book to %s: %s\n", path, strerror(err));
     return false;
   }
-  if (!m_data.empty()) Out("writing %s...\n", path);
-  bool ok = WriteRecords(m_data, file) && fflush(file) == 0 && fsync(fileno(file)) == 0;
-  int err = errno;
-  if (fclose(file) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
+  int err = 0;
+  bool ok = WriteAndClose(m_data, file, path, true, &err);
   if (ok && rename(temp.c_str(), target.c_str()) != 0) {
     ok = false;
     err = errno;

@@ -31,6 +31,13 @@ void OnList(const char*) {
   Out(" -- total %d moves\n", list.Size());
 }
 
+// The named file opened for reading, or null after the failure text and the name.
+static FILE* OpenOrSay(const char* name, const char* failure) {
+  FILE* file = fopen(name, "rt");
+  if (!file) Out("%s%s\n", failure, name);
+  return file;
+}
+
 // Removes one trailing newline or carriage return.
 static void ChopLineEnd(char* text) {
   size_t len = strlen(text);
@@ -42,11 +49,8 @@ void OnLoad(const char* line) {
   words.Next();
   const char* name = words.Next();
   if (!name) name = "";  // no name: the open fails and says so
-  FILE* file = fopen(name, "rt");
-  if (!file) {
-    Out("Can't open file: %s\n", name);
-    return;
-  }
+  FILE* file = OpenOrSay(name, "Can't open file: ");
+  if (!file) return;
   const char* number = words.Next();
   const int n = number ? ReadInt(number) : 1;
   char buf[LINE_SIZE];
@@ -69,11 +73,8 @@ void OnMT(const char* line) {
   words.Next();
   const char* name = words.Next();
   if (!name) return;
-  FILE* file = fopen(name, "rt");
-  if (!file) {
-    Out("Can't open file: %s\n", name);
-    return;
-  }
+  FILE* file = OpenOrSay(name, "Can't open file: ");
+  if (!file) return;
   const Position saved = g_pos;
   char buf[LINE_SIZE];
   while (fgets(buf, sizeof(buf), file)) {
@@ -112,11 +113,8 @@ void OnEpdtest(const char* line) {
     Out("usage: epdtest <file.epd> <seconds>\n");
     return;
   }
-  FILE* file = fopen(name, "rt");
-  if (!file) {
-    Out("Unable to open file: %s\n", name);
-    return;
-  }
+  FILE* file = OpenOrSay(name, "Unable to open file: ");
+  if (!file) return;
   const char* seconds = words.Next();
   const char* reps = seconds ? words.Next() : nullptr;
   g_search.Epdtest(file, seconds ? atof(seconds) : 1.0, reps ? ReadInt(reps) : 3);
