@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/io.h"
 #include "frontend/commands.h"
 #include "tests/frontend/engine_process.h"
 
@@ -87,12 +88,13 @@ TEST(StartupE2E, OddLinesNeverCrash) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
   engine.WaitFor("White(1): ");
-  // 5000 characters arrive as a line of 4095 and one of 905.
+  // 5000 characters arrive as a line of the longest length and one of the rest.
+  const size_t longest = LINE_SIZE - 1;
   engine.Send(std::string(5000, 'x'));
   EXPECT_TRUE(engine.WaitFor("White(1): ") ==
-              "Unknown command: " + std::string(4095, 'x') + "\nWhite(1): ");
+              "Unknown command: " + std::string(longest, 'x') + "\nWhite(1): ");
   EXPECT_TRUE(engine.WaitFor("White(1): ") ==
-              "Unknown command: " + std::string(905, 'x') + "\nWhite(1): ");
+              "Unknown command: " + std::string(5000 - longest, 'x') + "\nWhite(1): ");
   engine.Send("");
   EXPECT_EQ(engine.WaitFor("White(1): "), "Unknown command: \nWhite(1): ");
   engine.Send(" board");

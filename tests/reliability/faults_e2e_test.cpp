@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "base/io.h"
 #include "tests/frontend/engine_process.h"
 
 namespace {
@@ -274,16 +275,17 @@ TEST(FaultsE2E, TwoKingsOfTheSideToMoveGetAMove) {
   EXPECT_EQ(engine.Wait(), 0);
 }
 
-// Lines of 100000 characters arrive in pieces of at most 4095 characters, each handled as a
-// line; the engine reads on as before.
+// Lines of 100000 characters arrive in pieces of at most LINE_SIZE - 1 characters, each handled as
+// a line; the engine reads on as before.
 TEST(FaultsE2E, HundredThousandCharacterLines) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
   engine.WaitFor(PROMPT);
   const std::string line(100000, 'x');
   std::string expected;
-  for (size_t at = 0; at < line.size(); at += 4095)
-    expected += "Unknown command: " + line.substr(at, 4095) + "\n" + PROMPT;
+  const size_t longest = LINE_SIZE - 1;
+  for (size_t at = 0; at < line.size(); at += longest)
+    expected += "Unknown command: " + line.substr(at, longest) + "\n" + PROMPT;
   const std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n";
   // The answer is longer than a pipe holds: it is read while the line is still being sent.
   std::thread sender([&] {

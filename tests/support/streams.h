@@ -63,7 +63,7 @@ class StdinPipe {
   }
   ~StdinPipe() {
     // Whole lines the input layer has read ahead belong to this pipe: hand them out.
-    char line[4096];
+    char line[LINE_SIZE];
     while (InputAvailable()) ReadInput(line, sizeof(line));
     close(m_write);
     dup2(m_saved, 0);
