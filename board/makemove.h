@@ -20,7 +20,10 @@ inline bool Position::MakeMove(Move mv, U64 exposing) {
   const bool isPawn = (p & ~1) == PW;
   const bool epCapture = isPawn && c != 0 && to == m_st.m_ep && m_board[to] == NOPIECE;
 
-  m_undos.Push({m_st, mv, epCapture});
+  Undo& undo = m_undos.Push();
+  undo.m_state = m_st;
+  undo.m_mv = mv;
+  undo.m_epCapture = epCapture;
 
   if (c != 0) {
     m_st.m_material[m ^ 1] -= VALUE[c];
@@ -116,7 +119,10 @@ inline void Position::UnmakeMove() {
 }
 
 inline void Position::MakeNullMove() {
-  m_undos.Push({m_st, Move(), false});
+  Undo& undo = m_undos.Push();
+  undo.m_state = m_st;
+  undo.m_mv = Move();
+  undo.m_epCapture = false;
   m_st.m_ep = NO_SQUARE;
   m_side ^= 1;
   m_st.m_hash ^= s_Zobrist0;

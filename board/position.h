@@ -63,9 +63,11 @@ class Position {
     const Undo& back() const { return m_records[m_size - 1]; }
     const Undo* begin() const { return m_records.data(); }
     const Undo* end() const { return m_records.data() + m_size; }
-    void Push(const Undo& undo) {
+    // The new record, filled in by the caller field by field (a record copied whole from a
+    // temporary just written would be read back through the store buffer).
+    Undo& Push() {
       if (m_size == m_records.size()) Grow();
-      m_records[m_size++] = undo;
+      return m_records[m_size++];
     }
     void Pop() { --m_size; }
     void Clear() { m_size = 0; }
