@@ -101,6 +101,8 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     // The next best move; illegal ones are skipped.
     const Move mv = list.GetNthBest(i);
     if (!m_pos.MakeMove(mv, exposing)) continue;
+    // The child probes the table first.
+    PrefetchHash();
     // Count the try.
     AddHistoryTry(mv, depth);
     // Does it give check?
