@@ -29,14 +29,13 @@ bool Search::StartEpd(const Position& pos, const char* line, int reps, int* tota
       if (strstr(line, "am") && !strstr(line, "bm")) found = !found;
     }
 
-    // Only successes at a new depth (one less after a failure) lengthen the streak; its first
-    // one sets the time.
+    // Only successes at a new completed depth lengthen the streak; its first one sets the time.
     if (found) {
       Highlight(1);
       Out(" yes ");
       Highlight(0);
-      if (m_iterDepth > deepest) {
-        deepest = m_iterDepth;
+      if (iteration.m_completedDepth > deepest) {
+        deepest = iteration.m_completedDepth;
         ++streak;
         if (streak == 1) *time = Elapsed() / 1000.0;
       }

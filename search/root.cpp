@@ -125,7 +125,7 @@ void Search::Deepen(WindowReopen reopen,
     if (m_stop) return;
     // A score above alpha brings a line to play.
     if (s > alpha) m_iterPV = m_PV[0];
-    IterationResult iteration{depth, s, ""};
+    IterationResult iteration{depth, s, "", depth};
     if (alpha < s && s < beta) {
       // Inside the window: a narrow window around the score for the next depth.
       const int half = m_aspiration / 2;
@@ -134,7 +134,7 @@ void Search::Deepen(WindowReopen reopen,
     } else {
       // Failed high or low: the same depth again with the window reopened.
       iteration.m_sign = s > alpha ? "!" : "?";
-      --m_iterDepth;
+      iteration.m_completedDepth = --m_iterDepth;
       if (reopen == REOPEN_BOTH_SIDES) {
         alpha = -INFINITE_SCORE;
         beta = INFINITE_SCORE;
@@ -210,10 +210,9 @@ void Search::StartThinking(Position& pos) {
       }
       // Report with the depth of the last iteration that ended inside its window.
       PrintPV(shownDepth, iteration.m_score, iteration.m_sign);
-      // The move to play; a win within the depth to come (lowered again after a failure)
-      // ends the search.
+      // The move to play; a win within the depth completed ends the search.
       best = m_iterPV.empty() ? Move(0) : m_iterPV[0];
-      if (best && iteration.m_score + m_iterDepth >= CHECKMATE_SCORE) m_stop = true;
+      if (best && iteration.m_score + iteration.m_completedDepth >= CHECKMATE_SCORE) m_stop = true;
       return true;
     });
     // Depth 63 done ends the search too; without a stop, or when the game changed under

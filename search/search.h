@@ -74,6 +74,9 @@ struct IterationResult {
   int m_depth;  // the depth it searched
   int m_score;
   const char* m_sign;  // "" inside the window, "!" failed high, "?" failed low
+  // The deepest depth searched to an end inside its window: m_depth, or one less after a
+  // failure (m_iterDepth's value while the result is looked at).
+  int m_completedDepth;
   bool InWindow() const { return m_sign[0] == '\0'; }
 };
 
