@@ -12,3 +12,8 @@ bool StandardInputReadable();
 // Reads at most size bytes of what standard input has, waiting until there is something; the
 // number of bytes, 0 at the end of input or on a read error.
 size_t ReadStandardInput(char* buf, size_t size);
+// Zeroed memory of the given size for a large table, or null when the system refuses it; where
+// the system offers 2 MB pages, the table lies on them (random probes then rarely miss the
+// address-translation cache). Released with ReleaseTable (null is ignored).
+void* AllocateTable(size_t bytes);
+void ReleaseTable(void* table);

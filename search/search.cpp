@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "base/io.h"
+#include "base/platform.h"
 #include "eval/weights.h"
 
 Search g_search;
 
 Search::Search() : m_aspiration(VAL_P) {}
 
-Search::~Search() { free(m_hashTable); }
+Search::~Search() { ReleaseTable(m_hashTable); }
 
 void Search::ClearHash() {
   if (m_hashTable) memset(static_cast<void*>(m_hashTable), 0, m_hashSize * sizeof(HashEntry));

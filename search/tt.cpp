@@ -1,8 +1,10 @@
 // The transposition table: sizing, lookup of the current position and the store with its
 // replacement rule. One entry per slot, slot = key modulo the number of entries.
+#include <cstdint>
 #include <cstdlib>
 
 #include "base/io.h"
+#include "base/platform.h"
 #include "search/search.h"
 
 static_assert(sizeof(HashEntry) == 24, "a table of a given size in MB holds 24-byte entries");
@@ -15,9 +17,10 @@ static U64 EntriesFor(double mb) {
   return wanted < 9.0e18 ? U64(wanted) : U64(9000000000000000000ULL);
 }
 
-// A new cleared table of size entries, or null; calloc reports failure instead of throwing.
+// A new cleared table of size entries, or null; failure is reported, never thrown.
 static HashEntry* NewTable(U64 size) {
-  return static_cast<HashEntry*>(calloc(size, sizeof(HashEntry)));
+  if (size > SIZE_MAX / sizeof(HashEntry)) return nullptr;
+  return static_cast<HashEntry*>(AllocateTable(size * sizeof(HashEntry)));
 }
 
 void Search::SetHashMB(double mb) {
@@ -48,7 +51,7 @@ void Search::SetHashMB(double mb) {
   }
 
   // Release the old table and take the new one.
-  free(m_hashTable);
+  ReleaseTable(m_hashTable);
   m_hashTable = table;
   m_hashSize = size;
   m_hashSlot = Modulo(size);

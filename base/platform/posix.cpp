@@ -1,10 +1,12 @@
 // The operating-system layer of the native program on POSIX systems: standard input through
 // read and select, sleeping through nanosleep, the monotonic clock.
+#include <sys/mman.h>
 #include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -62,4 +64,34 @@ long long NowMicroseconds() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// The mapping is 2 MB larger than asked so that the table can start on a 2 MB boundary; the
+// mapping's start and length are kept just before the table for the release.
+namespace {
+const size_t LARGE_PAGE = size_t(2) << 20;
+struct Mapping {
+  void* m_start;
+  size_t m_length;
+};
+}  // namespace
+
+void* AllocateTable(size_t bytes) {
+  if (bytes > SIZE_MAX - 2 * LARGE_PAGE) return nullptr;
+  const size_t length = bytes + LARGE_PAGE;
+  void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (start == MAP_FAILED) return nullptr;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(start) + sizeof(Mapping);
+  char* table = reinterpret_cast<char*>((first + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE);
+#ifdef MADV_HUGEPAGE
+  madvise(table, bytes, MADV_HUGEPAGE);
+#endif
+  reinterpret_cast<Mapping*>(table)[-1] = {start, length};
+  return table;
+}
+
+void ReleaseTable(void* table) {
+  if (!table) return;
+  const Mapping mapping = static_cast<Mapping*>(table)[-1];
+  munmap(mapping.m_start, mapping.m_length);
 }

@@ -59,3 +59,7 @@ void SleepMilliseconds(int ms) {
 long long NowMilliseconds() { return static_cast<long long>(emscripten_get_now()); }
 
 long long NowMicroseconds() { return static_cast<long long>(emscripten_get_now() * 1000.0); }
+
+void* AllocateTable(size_t bytes) { return calloc(bytes, 1); }
+
+void ReleaseTable(void* table) { free(table); }
