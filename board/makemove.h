@@ -24,6 +24,7 @@ inline bool Position::MakeMove(Move mv, U64 exposing) {
   undo.m_state = m_st;
   undo.m_mv = mv;
   undo.m_epCapture = epCapture;
+  m_st.m_inCheck = -1;
 
   if (c != 0) {
     m_st.m_material[m ^ 1] -= VALUE[c];
@@ -123,6 +124,7 @@ inline void Position::MakeNullMove() {
   undo.m_state = m_st;
   undo.m_mv = Move();
   undo.m_epCapture = false;
+  m_st.m_inCheck = -1;
   m_st.m_ep = NO_SQUARE;
   m_side ^= 1;
   m_st.m_hash ^= s_Zobrist0;

@@ -43,6 +43,9 @@ class Position {
     uint8 m_castlings = 0;     // rights and has-castled marks
     uint8 m_ep = NO_SQUARE;    // en-passant square or NO_SQUARE
     uint8 m_kings[2] = {};     // king squares
+    // InCheck() of this position once asked (-1 until then): making a move or a null move
+    // forgets it, taking one back brings back that of the position restored.
+    mutable int8 m_inCheck = -1;
   };
 
   // One history record per move or null move made and not yet taken back.
@@ -100,7 +103,10 @@ class Position {
 
   bool IsAttacked(uint8 sq, uint8 side) const;
   U64 GetAttacks(uint8 to, uint8 side, U64 occ) const;
-  bool InCheck() const { return IsAttacked(m_st.m_kings[m_side], m_side ^ 1); }
+  bool InCheck() const {
+    if (m_st.m_inCheck < 0) m_st.m_inCheck = IsAttacked(m_st.m_kings[m_side], m_side ^ 1);
+    return m_st.m_inCheck != 0;
+  }
   // The from-squares of the side to move whose moves may leave its king attacked: the king
   // and each sole blocker between it and an enemy slider; every square when inCheck
   // (InCheck()) or when the side has not exactly one king, on its named square.
