@@ -48,9 +48,8 @@ inline bool Position::MakeMove(Move mv, U64 exposing) {
       ToggleKeys(from, p);
       ToggleKeys(to, p);
     }
-    m_st.m_ep = (to == from - 16 && m == WHITE)   ? uint8(from - 8)
-                : (to == from + 16 && m == BLACK) ? uint8(from + 8)
-                                                  : NO_SQUARE;
+    // A double step (always forwards) is the one pawn move whose squares differ in bit 4 alone.
+    m_st.m_ep = (from ^ to) == 16 ? uint8((from + to) / 2) : NO_SQUARE;
   } else {
     ++m_st.m_fifty;
     m_st.m_ep = NO_SQUARE;
