@@ -21,7 +21,7 @@ inline bool Position::MakeMove(Move mv, U64 exposing) {
   const bool epCapture = isPawn && c != 0 && to == m_st.m_ep && m_board[to] == NOPIECE;
 
   Undo& undo = m_undos.Push();
-  undo.m_state = m_st;
+  undo.m_state.CopyFrom(m_st);
   undo.m_mv = mv;
   undo.m_epCapture = epCapture;
   m_st.m_inCheck = -1;
@@ -111,7 +111,7 @@ inline void Position::UnmakeMove() {
     MovePiece(to == G8 ? F8 : D8, to == G8 ? H8 : A8, RB);
   }
 
-  m_st = undo.m_state;
+  m_st.CopyFrom(undo.m_state);
   m_undos.Pop();
   --m_ply;
   m_side ^= 1;
@@ -120,7 +120,7 @@ inline void Position::UnmakeMove() {
 
 inline void Position::MakeNullMove() {
   Undo& undo = m_undos.Push();
-  undo.m_state = m_st;
+  undo.m_state.CopyFrom(m_st);
   undo.m_mv = Move();
   undo.m_epCapture = false;
   m_st.m_inCheck = -1;
@@ -133,7 +133,7 @@ inline void Position::MakeNullMove() {
 
 inline void Position::UnmakeNullMove() {
   if (m_undos.empty()) return;
-  m_st = m_undos.back().m_state;
+  m_st.CopyFrom(m_undos.back().m_state);
   m_undos.Pop();
   m_side ^= 1;
   --m_ply;

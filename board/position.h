@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "base/types.h"
@@ -33,7 +34,7 @@ class Position {
  public:
   // The scalar state: everything but the board, the bitboards, the ply and the side. Each
   // history record keeps a copy, and taking a move back copies it back whole.
-  struct State {
+  struct alignas(32) State {
     U64 m_hash = 0;            // key of the placement and side to move
     uint32 m_pawnHash = 0;     // key of the pawns
     int32 m_fifty = 0;         // plies since the last capture or pawn move
@@ -46,7 +47,13 @@ class Position {
     // InCheck() of this position once asked (-1 until then): making a move or a null move
     // forgets it, taking one back brings back that of the position restored.
     mutable int8 m_inCheck = -1;
+
+    // Copies every byte, padding included: the copies are then whole vector moves of the
+    // 64 bytes that never overlap, and the next copy reads them straight back from the store
+    // buffer (overlapping moves of just the fields stall there).
+    void CopyFrom(const State& other) { memcpy(this, &other, sizeof(State)); }
   };
+  static_assert(sizeof(State) == 64, "the state is copied in whole vector moves");
 
   // One history record per move or null move made and not yet taken back.
   struct Undo {
