@@ -30,7 +30,8 @@ inline void AddPieceMoves(MoveList& list, const Position& pos, int piece, U64 ta
 }
 
 // Knights, bishops, rooks and queens, in that order, to the squares within targets.
-inline void AddOfficerMoves(MoveList& list, const Position& pos, int side, U64 targets) {
+[[gnu::always_inline]] inline void AddOfficerMoves(MoveList& list, const Position& pos, int side,
+                                                   U64 targets) {
   const U64 occ = pos.Occupied();
   AddPieceMoves(list, pos, NW | side, targets, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
   AddPieceMoves(list, pos, BW | side, targets, [occ](int s) { return BishopAttacks(s, occ); });
@@ -57,8 +58,9 @@ inline void AddEnPassant(MoveList& list, const Position& pos, int side) {
 
 // Pawn steps and captures. Steps go to pushTargets, captures to captureTargets; quietSteps
 // false emits only the promotion steps (the capture generator).
-inline void AddPawnMoves(MoveList& list, const Position& pos, int side, U64 pushTargets,
-                         U64 captureTargets, bool quietSteps) {
+[[gnu::always_inline]] inline void AddPawnMoves(MoveList& list, const Position& pos, int side,
+                                                U64 pushTargets, U64 captureTargets,
+                                                bool quietSteps) {
   const int step = PushStep(side);
   const U64 enemies = pos.BitsAll(side ^ 1) & captureTargets;
   for (U64 pawns = pos.Bits(PW | side); pawns;) {
