@@ -67,7 +67,9 @@ inline void AddEnPassant(MoveList& list, const Position& pos, int side) {
     const int from = PopLSB(pawns);
     const int row = Row(from);
     const int push = from + step;
-    if (push >= 0 && push < 64 && pos.PieceAt(push) == NOPIECE) {
+    // The capture generator looks at steps only from the row before promotion.
+    if ((quietSteps || row == PromoRow(side)) && push >= 0 && push < 64 &&
+        pos.PieceAt(push) == NOPIECE) {
       if (row == PromoRow(side)) {
         if (pushTargets & BB_SINGLE[push]) AddPromotions(list, from, push, side, 0);
       } else if (quietSteps) {
