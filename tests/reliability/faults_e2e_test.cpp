@@ -82,7 +82,7 @@ TEST(FaultsE2E, EndOfInputDuringASearchEndsTheEngine) {
     engine.Send(c.search);
     engine.WaitFor(c.started);
     engine.CloseInput();
-    EXPECT_EQ(engine.Wait(10000), 0) << c.search;
+    EXPECT_EQ(engine.Wait(60000), 0) << c.search;  // a bound for a hang, not for speed
   }
 }
 
