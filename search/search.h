@@ -111,8 +111,13 @@ class Search {
   int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull);
   int AlphaBetaQ(int alpha, int beta, int ply, int qply);
   HashEntry* ProbeHash();
-  // Starts loading the slot of the current position into the cache (nothing else changes).
-  void PrefetchHash() const { __builtin_prefetch(&m_hashTable[m_hashSlot.Of(m_pos.Key())]); }
+  // Starts loading the slot of the current position into the cache (nothing else changes),
+  // both of its cache lines when it straddles two.
+  void PrefetchHash() const {
+    const HashEntry* entry = &m_hashTable[m_hashSlot.Of(m_pos.Key())];
+    __builtin_prefetch(entry);
+    __builtin_prefetch(reinterpret_cast<const char*>(entry + 1) - 1);
+  }
   void RecordHash(Move mv, int8 depth, int score, uint8 type, int ply);
   void UpdateScores(MoveList& list, Move hashMove, int ply);
   // The moves of the node at ply (the evasions when in check) in m_lists[ply], with their
