@@ -22,6 +22,9 @@ constexpr U64 OUTPOSTS[2] = {Bit(D6) | Bit(E6) | Bit(C5) | Bit(D5) | Bit(E5) | B
 // Corner squares where a bishop is shut in by two enemy pawns.
 constexpr U64 TRAP_W_QUEENSIDE = Bit(B8) | Bit(A7), TRAP_W_KINGSIDE = Bit(G8) | Bit(H7);
 constexpr U64 TRAP_B_QUEENSIDE = Bit(A2) | Bit(B1), TRAP_B_KINGSIDE = Bit(H2) | Bit(G1);
+// The two enemy pawns that shut each corner.
+constexpr U64 TRAP_W_QUEENSIDE_PAWNS = Bit(B6) | Bit(C7), TRAP_W_KINGSIDE_PAWNS = Bit(G6) | Bit(F7);
+constexpr U64 TRAP_B_QUEENSIDE_PAWNS = Bit(B3) | Bit(C2), TRAP_B_KINGSIDE_PAWNS = Bit(G3) | Bit(F2);
 
 constexpr U64 RANK_7 = 0x00FF000000000000ULL, RANK_2 = 0x000000000000FF00ULL;
 
@@ -66,6 +69,7 @@ int Evaluate(const Position& pos, int alpha, int beta) {
   int e = entry.m_score;
 
   const U64 occ = pos.Occupied();
+  const U64 pw = pos.Bits(PW), pb = pos.Bits(PB);
   const int matW = pos.MatIndex(WHITE), matB = pos.MatIndex(BLACK);
   const uint8 kw = pos.King(WHITE), kb = pos.King(BLACK);
 
@@ -96,14 +100,12 @@ int Evaluate(const Position& pos, int alpha, int beta) {
   for (U64 x = pos.Bits(NW); x;) {
     const int sq = PopLSB(x);
     e += PSQ_N[sq] + KNIGHT_MOBILITY[CountBits(BB_KNIGHT_ATTACKS[sq] & ~occ)];
-    if ((OUTPOSTS[WHITE] & Bit(sq)) && (pos.Bits(PW) & BB_PAWN_ATTACKS[sq][BLACK]))
-      e += KnightOutpost;
+    if ((OUTPOSTS[WHITE] & Bit(sq)) && (pw & BB_PAWN_ATTACKS[sq][BLACK])) e += KnightOutpost;
   }
   for (U64 x = pos.Bits(NB); x;) {
     const int sq = PopLSB(x);
     e -= PSQ_N[FLIP(sq)] + KNIGHT_MOBILITY[CountBits(BB_KNIGHT_ATTACKS[sq] & ~occ)];
-    if ((OUTPOSTS[BLACK] & Bit(sq)) && (pos.Bits(PB) & BB_PAWN_ATTACKS[sq][WHITE]))
-      e -= KnightOutpost;
+    if ((OUTPOSTS[BLACK] & Bit(sq)) && (pb & BB_PAWN_ATTACKS[sq][WHITE])) e -= KnightOutpost;
   }
 
   // Bishops: centre and mobility over every attacked square; trapped in a corner.
@@ -116,13 +118,13 @@ int Evaluate(const Position& pos, int alpha, int beta) {
     const int sq = PopLSB(x);
     e -= PSQ_B[FLIP(sq)] + BISHOP_MOBILITY[CountBits(BishopAttacks(sq, occ))];
   }
-  if ((bw & TRAP_W_QUEENSIDE) && pos.PieceAt(B6) == PB && pos.PieceAt(C7) == PB)
+  if ((bw & TRAP_W_QUEENSIDE) && (pb & TRAP_W_QUEENSIDE_PAWNS) == TRAP_W_QUEENSIDE_PAWNS)
     e += BishopTrapped * CountBits(bw & TRAP_W_QUEENSIDE);
-  if ((bw & TRAP_W_KINGSIDE) && pos.PieceAt(G6) == PB && pos.PieceAt(F7) == PB)
+  if ((bw & TRAP_W_KINGSIDE) && (pb & TRAP_W_KINGSIDE_PAWNS) == TRAP_W_KINGSIDE_PAWNS)
     e += BishopTrapped * CountBits(bw & TRAP_W_KINGSIDE);
-  if ((bb & TRAP_B_QUEENSIDE) && pos.PieceAt(B3) == PW && pos.PieceAt(C2) == PW)
+  if ((bb & TRAP_B_QUEENSIDE) && (pw & TRAP_B_QUEENSIDE_PAWNS) == TRAP_B_QUEENSIDE_PAWNS)
     e -= BishopTrapped * CountBits(bb & TRAP_B_QUEENSIDE);
-  if ((bb & TRAP_B_KINGSIDE) && pos.PieceAt(G3) == PW && pos.PieceAt(F2) == PW)
+  if ((bb & TRAP_B_KINGSIDE) && (pw & TRAP_B_KINGSIDE_PAWNS) == TRAP_B_KINGSIDE_PAWNS)
     e -= BishopTrapped * CountBits(bb & TRAP_B_KINGSIDE);
 
   // Rooks: mobility seen through the own rooks, the seventh rank, files without own pawns.
@@ -138,7 +140,8 @@ int Evaluate(const Position& pos, int alpha, int beta) {
     e -= ROOK_MOBILITY[CountBits(RookAttacks(sq, occB))];
     if (entry.m_ranks[Col(sq) + 1][BLACK] == 7) e -= RookOpen;
   }
-  e += Rook7th * (CountBits(rw & RANK_7) - CountBits(rb & RANK_2));
+  if ((rw & RANK_7) | (rb & RANK_2))
+    e += Rook7th * (CountBits(rw & RANK_7) - CountBits(rb & RANK_2));
 
   // Queens: closeness to the enemy king only.
   for (U64 x = pos.Bits(QW); x;) e += QUEEN_KING_TROPISM[Distance(PopLSB(x), kb)];

@@ -10,24 +10,19 @@
 PawnEntry g_pawnHash[PAWN_HASH_SIZE];
 
 void PawnEntry::Read(const Position& pos) {
+  *this = PawnEntry();
   m_lock = pos.PawnHash();
-  m_score = 0;
-  m_passed[WHITE] = m_passed[BLACK] = 0;
-  for (int i = 0; i < 10; ++i) {
-    m_ranks[i][WHITE] = 0;
-    m_ranks[i][BLACK] = 7;
-  }
 
   const U64 white = pos.Bits(PW), black = pos.Bits(PB);
   for (U64 x = white; x;) {
     const int sq = PopLSB(x);
-    int& rank = m_ranks[Col(sq) + 1][WHITE];
-    rank = std::max(rank, Row(sq));
+    int8& rank = m_ranks[Col(sq) + 1][WHITE];
+    rank = int8(std::max<int>(rank, Row(sq)));
   }
   for (U64 x = black; x;) {
     const int sq = PopLSB(x);
-    int& rank = m_ranks[Col(sq) + 1][BLACK];
-    rank = std::min(rank, Row(sq));
+    int8& rank = m_ranks[Col(sq) + 1][BLACK];
+    rank = int8(std::min<int>(rank, Row(sq)));
   }
 
   for (U64 x = white; x;) {

@@ -14,8 +14,8 @@ struct PawnEntry {
   // Row (0 = rank 8 ... 7 = rank 1) of the rearmost pawn per file and colour; files a..h are
   // 1..8, files 0 and 9 are empty sentinels. No pawn reads 0 for White and 7 for Black, as if
   // the pawn stood beyond the far edge.
-  int m_ranks[10][2] = {{0, 7}, {0, 7}, {0, 7}, {0, 7}, {0, 7},
-                        {0, 7}, {0, 7}, {0, 7}, {0, 7}, {0, 7}};
+  int8 m_ranks[10][2] = {{0, 7}, {0, 7}, {0, 7}, {0, 7}, {0, 7},
+                         {0, 7}, {0, 7}, {0, 7}, {0, 7}, {0, 7}};
   int m_score = 0;           // centipawns from White's point of view
   U64 m_passed[2] = {0, 0};  // passed pawns of White and of Black
 };
