@@ -78,7 +78,7 @@ inline bool Position::MakeMove(Move mv, U64 exposing) {
   m_st.m_castlings &= CASTLING_EFFECT[from] & CASTLING_EFFECT[to];
   ++m_ply;
   m_side ^= 1;
-  m_st.m_hash ^= s_Zobrist0;
+  m_st.m_hash ^= s_ZobristSide;
   assert(IsOk());
 
   if (((exposing & BB_SINGLE[from]) || epCapture) && IsAttacked(m_st.m_kings[m], uint8(m ^ 1))) {
@@ -126,7 +126,7 @@ inline void Position::MakeNullMove() {
   m_st.m_inCheck = -1;
   m_st.m_ep = NO_SQUARE;
   m_side ^= 1;
-  m_st.m_hash ^= s_Zobrist0;
+  m_st.m_hash ^= s_ZobristSide;
   ++m_ply;
   assert(IsOk());
 }

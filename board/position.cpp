@@ -74,7 +74,7 @@ bool Position::SetFEN(const char* fen) {
   if (fields[1] && (fields[1][0] == 'w' || fields[1][0] == 'b')) {
     if (fields[1][0] == 'b') {
       m_side = BLACK;
-      m_st.m_hash ^= s_Zobrist0;
+      m_st.m_hash ^= s_ZobristSide;
     }
     if (fields[2]) {
       for (const char* c = fields[2]; *c; ++c) {
@@ -163,7 +163,7 @@ void Position::Mirror() {
     if (mirrored == KB) m_st.m_kings[BLACK] = FLIP(sq);
   }
   m_side = old.m_side ^ 1;
-  if (m_side == BLACK) m_st.m_hash ^= s_Zobrist0;
+  if (m_side == BLACK) m_st.m_hash ^= s_ZobristSide;
   m_st.m_fifty = old.m_st.m_fifty;
   m_ply = old.m_ply;
   m_st.m_ep = old.m_st.m_ep == NO_SQUARE ? NO_SQUARE : FLIP(old.m_st.m_ep);
@@ -179,7 +179,7 @@ bool Position::IsOk() const {
   U64 all[2] = {0, 0};
   int count[14] = {0};
   int material[2] = {0, 0}, matIndex[2] = {0, 0};
-  U64 hash = m_side == BLACK ? s_Zobrist0 : 0;
+  U64 hash = m_side == BLACK ? s_ZobristSide : 0;
   uint32 pawnHash = 0;
   for (int sq = 0; sq < 64; ++sq) {
     int p = m_board[sq];

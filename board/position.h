@@ -88,9 +88,11 @@ class Position {
     size_t m_size = 0;
   };
 
+  // Keys by square and piece, by square for the two pawn codes (the pawn key), and the key of
+  // Black to move.
   static U64 s_Zobrist[64][14];
   static uint32 s_ZobristPawn[64][14];
-  static U64 s_Zobrist0;
+  static U64 s_ZobristSide;
   static void InitHashNumbers();
 
   void Clear();  // the empty board, white to move, no history

@@ -5,7 +5,7 @@
 
 U64 Position::s_Zobrist[64][14];
 uint32 Position::s_ZobristPawn[64][14];
-U64 Position::s_Zobrist0;
+U64 Position::s_ZobristSide;
 
 void Position::InitHashNumbers() {
   RandSeed32(42);
@@ -15,5 +15,5 @@ void Position::InitHashNumbers() {
       s_ZobristPawn[s][p] = (p == PW || p == PB) ? Rand32() : 0;
     }
   }
-  s_Zobrist0 = Rand64();
+  s_ZobristSide = Rand64();
 }

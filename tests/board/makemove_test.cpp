@@ -24,7 +24,7 @@ TEST(MakeMove, DoubleStepAndUnmake) {
   EXPECT_EQ(pos.Ply(), 1);
   EXPECT_EQ(pos.Side(), BLACK);
   EXPECT_EQ(pos.Hash(), start ^ Position::s_Zobrist[E2][PW] ^ Position::s_Zobrist[E4][PW] ^
-                            Position::s_Zobrist0);
+                            Position::s_ZobristSide);
   EXPECT_TRUE(pos.IsOk());
   pos.UnmakeMove();
   EXPECT_EQ(pos.Hash(), start);
@@ -109,7 +109,7 @@ TEST(MakeMove, NullMove) {
   pos.MakeNullMove();
   EXPECT_EQ(pos.Side(), WHITE);
   EXPECT_EQ(pos.EP(), NO_SQUARE);
-  EXPECT_EQ(pos.Hash(), key ^ Position::s_Zobrist0);
+  EXPECT_EQ(pos.Hash(), key ^ Position::s_ZobristSide);
   EXPECT_EQ(pos.Fifty(), 4);
   pos.UnmakeNullMove();
   EXPECT_EQ(pos.EP(), E3);

@@ -104,7 +104,7 @@ TEST(Position, MirrorTwiceRestoresAndStartMirrorsToBlackToMove) {
   Position mirrored = start;
   mirrored.Mirror();
   EXPECT_EQ(Fen(mirrored), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -");
-  EXPECT_EQ(mirrored.Hash() ^ start.Hash(), Position::s_Zobrist0);
+  EXPECT_EQ(mirrored.Hash() ^ start.Hash(), Position::s_ZobristSide);
   Position ep;
   ep.SetFEN("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w Kq f6 0 3");
   ep.Mirror();

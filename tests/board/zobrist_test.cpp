@@ -21,7 +21,7 @@ TEST(Zobrist, KeyTablesAndInitialKeys) {
   EXPECT_EQ(Position::s_ZobristPawn[A8][PW], 0x173B66FAu);
   EXPECT_EQ(Position::s_ZobristPawn[A8][NW], 0u);
   EXPECT_EQ(Position::s_Zobrist[H1][KB], 0xA12200B818656A2AULL);
-  EXPECT_EQ(Position::s_Zobrist0, 0xF108CC16D095C645ULL);
+  EXPECT_EQ(Position::s_ZobristSide, 0xF108CC16D095C645ULL);
   Position pos;
   ASSERT_TRUE(pos.SetFEN(STARTING_FEN));
   EXPECT_EQ(pos.Hash(), 0x1481CABC1E0B57A8ULL);
