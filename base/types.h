@@ -42,8 +42,8 @@ enum : uint8 {
 };
 // clang-format on
 
-inline int Row(int sq) { return sq >> 3; }
-inline int Col(int sq) { return sq & 7; }
+constexpr int Row(int sq) { return sq >> 3; }
+constexpr int Col(int sq) { return sq & 7; }
 
 const char* const STARTING_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const PROGRAM_NAME = "Tavik 9.0";

@@ -2,9 +2,6 @@
 // of middlegame and endgame terms, scored for the side to move with a lazy cut on material.
 #include "eval/evaluate.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "board/bitboards.h"
 #include "eval/pawns.h"
 #include "eval/weights.h"
@@ -36,10 +33,20 @@ constexpr int FEW_PIECES_PHASE = 9;
 // At most this, a side has no more than a minor piece.
 constexpr int MINOR_PIECE_PHASE = 4;
 
-// King steps between two squares.
-inline int Distance(int a, int b) {
-  return std::max(std::abs(Col(a) - Col(b)), std::abs(Row(a) - Row(b)));
-}
+// King steps between two squares, DISTANCE[a][b].
+struct DistanceTable {
+  uint8 steps[64][64] = {};
+  constexpr DistanceTable() {
+    for (int a = 0; a < 64; ++a)
+      for (int b = 0; b < 64; ++b) {
+        const int cols = Col(a) > Col(b) ? Col(a) - Col(b) : Col(b) - Col(a);
+        const int rows = Row(a) > Row(b) ? Row(a) - Row(b) : Row(b) - Row(a);
+        steps[a][b] = uint8(cols > rows ? cols : rows);
+      }
+  }
+};
+constexpr DistanceTable DISTANCE_TABLE;
+inline int Distance(int a, int b) { return DISTANCE_TABLE.steps[a][b]; }
 
 // The square one step towards the far rank of a pawn, or behind it. A FEN may put pawns on
 // the first or last rank, where that square lies off the board: the pawn's own square
@@ -118,14 +125,16 @@ int Evaluate(const Position& pos, int alpha, int beta) {
     const int sq = PopLSB(x);
     e -= PSQ_B[FLIP(sq)] + BISHOP_MOBILITY[CountBits(BishopAttacks(sq, occ))];
   }
-  if ((bw & TRAP_W_QUEENSIDE) && (pb & TRAP_W_QUEENSIDE_PAWNS) == TRAP_W_QUEENSIDE_PAWNS)
-    e += BishopTrapped * CountBits(bw & TRAP_W_QUEENSIDE);
-  if ((bw & TRAP_W_KINGSIDE) && (pb & TRAP_W_KINGSIDE_PAWNS) == TRAP_W_KINGSIDE_PAWNS)
-    e += BishopTrapped * CountBits(bw & TRAP_W_KINGSIDE);
-  if ((bb & TRAP_B_QUEENSIDE) && (pw & TRAP_B_QUEENSIDE_PAWNS) == TRAP_B_QUEENSIDE_PAWNS)
-    e -= BishopTrapped * CountBits(bb & TRAP_B_QUEENSIDE);
-  if ((bb & TRAP_B_KINGSIDE) && (pw & TRAP_B_KINGSIDE_PAWNS) == TRAP_B_KINGSIDE_PAWNS)
-    e -= BishopTrapped * CountBits(bb & TRAP_B_KINGSIDE);
+  if ((bw & (TRAP_W_QUEENSIDE | TRAP_W_KINGSIDE)) | (bb & (TRAP_B_QUEENSIDE | TRAP_B_KINGSIDE))) {
+    if ((bw & TRAP_W_QUEENSIDE) && (pb & TRAP_W_QUEENSIDE_PAWNS) == TRAP_W_QUEENSIDE_PAWNS)
+      e += BishopTrapped * CountBits(bw & TRAP_W_QUEENSIDE);
+    if ((bw & TRAP_W_KINGSIDE) && (pb & TRAP_W_KINGSIDE_PAWNS) == TRAP_W_KINGSIDE_PAWNS)
+      e += BishopTrapped * CountBits(bw & TRAP_W_KINGSIDE);
+    if ((bb & TRAP_B_QUEENSIDE) && (pw & TRAP_B_QUEENSIDE_PAWNS) == TRAP_B_QUEENSIDE_PAWNS)
+      e -= BishopTrapped * CountBits(bb & TRAP_B_QUEENSIDE);
+    if ((bb & TRAP_B_KINGSIDE) && (pw & TRAP_B_KINGSIDE_PAWNS) == TRAP_B_KINGSIDE_PAWNS)
+      e -= BishopTrapped * CountBits(bb & TRAP_B_KINGSIDE);
+  }
 
   // Rooks: mobility seen through the own rooks, the seventh rank, files without own pawns.
   const U64 rw = pos.Bits(RW), rb = pos.Bits(RB);

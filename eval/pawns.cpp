@@ -9,6 +9,13 @@
 
 PawnEntry g_pawnHash[PAWN_HASH_SIZE];
 
+namespace {
+// Shield defect of one file, indexed by how many rows its rearmost own pawn stands in front
+// of the own back rank: 1 (second rank) is sound, 2 and 3 are weaker, no pawn or one further
+// up counts as missing.
+const int SHIELD_DEFECT[8] = {3, 0, 1, 2, 3, 3, 3, 3};
+}  // namespace
+
 void PawnEntry::Read(const Position& pos) {
   *this = PawnEntry();
   m_lock = pos.PawnHash();
@@ -49,24 +56,14 @@ void PawnEntry::Read(const Position& pos) {
     else if (m_ranks[f - 1][BLACK] > r && m_ranks[f + 1][BLACK] > r)
       m_score -= PawnBackwards;
   }
-}
 
-namespace {
-// Shield defect of one file, indexed by how many rows its rearmost own pawn stands in front
-// of the own back rank: 1 (second rank) is sound, 2 and 3 are weaker, no pawn or one further
-// up counts as missing.
-const int SHIELD_DEFECT[8] = {3, 0, 1, 2, 3, 3, 3, 3};
-}  // namespace
-
-int PawnShieldWhite(const PawnEntry& entry, uint8 kingSquare) {
-  const int k = Col(kingSquare);
-  return SHIELD_DEFECT[7 - entry.m_ranks[k][WHITE]] +
-         SHIELD_DEFECT[7 - entry.m_ranks[k + 1][WHITE]] +
-         SHIELD_DEFECT[7 - entry.m_ranks[k + 2][WHITE]];
-}
-
-int PawnShieldBlack(const PawnEntry& entry, uint8 kingSquare) {
-  const int k = Col(kingSquare);
-  return SHIELD_DEFECT[entry.m_ranks[k][BLACK]] + SHIELD_DEFECT[entry.m_ranks[k + 1][BLACK]] +
-         SHIELD_DEFECT[entry.m_ranks[k + 2][BLACK]];
+  // A king on file k (0..7) is shielded by files k, k + 1 and k + 2 of m_ranks.
+  for (int k = 0; k < 8; ++k) {
+    m_shield[k][WHITE] =
+        uint8(SHIELD_DEFECT[7 - m_ranks[k][WHITE]] + SHIELD_DEFECT[7 - m_ranks[k + 1][WHITE]] +
+              SHIELD_DEFECT[7 - m_ranks[k + 2][WHITE]]);
+    m_shield[k][BLACK] =
+        uint8(SHIELD_DEFECT[m_ranks[k][BLACK]] + SHIELD_DEFECT[m_ranks[k + 1][BLACK]] +
+              SHIELD_DEFECT[m_ranks[k + 2][BLACK]]);
+  }
 }

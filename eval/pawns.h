@@ -6,8 +6,9 @@
 #include "board/position.h"
 
 // Everything that depends on the pawns alone. A default entry is what Read gives for a
-// position without pawns (key 0), so the table is valid for that key from the start.
-struct PawnEntry {
+// position without pawns (key 0), so the table is valid for that key from the start. One
+// entry fills one cache line.
+struct alignas(64) PawnEntry {
   void Read(const Position& pos);
 
   uint32 m_lock = 0;  // pawn key of the skeleton described
@@ -16,6 +17,9 @@ struct PawnEntry {
   // the pawn stood beyond the far edge.
   int8 m_ranks[10][2] = {{0, 7}, {0, 7}, {0, 7}, {0, 7}, {0, 7},
                          {0, 7}, {0, 7}, {0, 7}, {0, 7}, {0, 7}};
+  // Pawn-shield defect count, 0..9, of a king on each file a..h and of each colour: the
+  // king's file and the two next to it (a sentinel file counts 3).
+  uint8 m_shield[8][2] = {{9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}};
   int m_score = 0;           // centipawns from White's point of view
   U64 m_passed[2] = {0, 0};  // passed pawns of White and of Black
 };
@@ -24,7 +28,10 @@ const int PAWN_HASH_SIZE = 8192;
 // Indexed by key AND (PAWN_HASH_SIZE - 1); always overwritten on a miss.
 extern PawnEntry g_pawnHash[PAWN_HASH_SIZE];
 
-// Pawn-shield defect count, 0..9, of a king of that colour on kingSquare; depends only on
-// the king's file and the two next to it (a sentinel file counts 3).
-int PawnShieldWhite(const PawnEntry& entry, uint8 kingSquare);
-int PawnShieldBlack(const PawnEntry& entry, uint8 kingSquare);
+// Pawn-shield defect count, 0..9, of a king of that colour on kingSquare.
+inline int PawnShieldWhite(const PawnEntry& entry, uint8 kingSquare) {
+  return entry.m_shield[Col(kingSquare)][WHITE];
+}
+inline int PawnShieldBlack(const PawnEntry& entry, uint8 kingSquare) {
+  return entry.m_shield[Col(kingSquare)][BLACK];
+}

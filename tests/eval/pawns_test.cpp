@@ -50,6 +50,10 @@ TEST(PawnEntry, PawnlessStartState) {
   EXPECT_EQ(Ranks(fresh, WHITE), Ranks(read, WHITE));
   EXPECT_EQ(Ranks(fresh, BLACK), Ranks(read, BLACK));
   EXPECT_EQ(fresh.m_score, read.m_score);
+  for (int sq = A8; sq <= H8; ++sq) {
+    EXPECT_EQ(PawnShieldWhite(fresh, uint8(sq)), PawnShieldWhite(read, uint8(sq))) << sq;
+    EXPECT_EQ(PawnShieldBlack(fresh, uint8(sq)), PawnShieldBlack(read, uint8(sq))) << sq;
+  }
   EXPECT_EQ(fresh.m_passed[WHITE] | fresh.m_passed[BLACK], 0u);
   EXPECT_EQ(read.m_passed[WHITE] | read.m_passed[BLACK], 0u);
   EXPECT_EQ(g_pawnHash[PAWN_HASH_SIZE - 1].m_lock, 0u);
