@@ -188,7 +188,7 @@ int Search::AlphaBetaQ(int alpha, int beta, int ply, int qply) {
     list.GenCapturesAndPromotions(m_pos);
     if (qply <= 1) list.AddSimpleChecks(m_pos);
   }
-  UpdateScoresQ(list);
+  SetOrderValuesQ(list);
   const U64 exposing = m_pos.ExposingSquares(inCheck);
 
   int legal = 0;

@@ -22,7 +22,7 @@ inline int HistoryValue(const int32 (&tries)[14][64], const int32 (&successes)[1
 
 }  // namespace
 
-void Search::UpdateScores(MoveList& list, Move hashMove, int ply) {
+void Search::SetOrderValues(MoveList& list, Move hashMove, int ply) {
   const Move mateKiller = m_mateKillers[ply];
   const Move killer = m_killers[ply];
   for (int i = 0; i < list.Size(); ++i) {
@@ -41,7 +41,7 @@ void Search::UpdateScores(MoveList& list, Move hashMove, int ply) {
   }
 }
 
-void Search::UpdateScoresQ(MoveList& list) {
+void Search::SetOrderValuesQ(MoveList& list) {
   for (int i = 0; i < list.Size(); ++i) {
     MoveEntry& entry = list[i];
     const Move mv = entry.m_mv;

@@ -119,7 +119,7 @@ class Search {
     __builtin_prefetch(reinterpret_cast<const char*>(entry + 1) - 1);
   }
   void RecordHash(Move mv, int8 depth, int score, uint8 type, int ply);
-  void UpdateScores(MoveList& list, Move hashMove, int ply);
+  void SetOrderValues(MoveList& list, Move hashMove, int ply);
   // The moves of the node at ply (the evasions when in check) in m_lists[ply], with their
   // ordering values.
   MoveList& GenerateOrdered(int ply, bool inCheck, Move hashMove) {
@@ -128,10 +128,10 @@ class Search {
       list.GenCheckEvasions(m_pos);
     else
       list.GenAllMoves(m_pos);
-    UpdateScores(list, hashMove, ply);
+    SetOrderValues(list, hashMove, ply);
     return list;
   }
-  void UpdateScoresQ(MoveList& list);
+  void SetOrderValuesQ(MoveList& list);
   static int SEE(const Position& pos, Move mv);
   // SEE(pos, mv) < 0, settled at once when what the move wins covers the piece it leaves on
   // the destination.

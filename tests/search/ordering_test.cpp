@@ -54,12 +54,12 @@ TEST_F(OrderingTest, ValuesByBand) {
     s.m_mateKillers[3] = c.mateKiller;
     s.m_killers[4] = c.otherPlyKiller;
     s.m_mateKillers[2] = c.otherPlyKiller;
-    s.UpdateScores(list, c.hashMove, 3);
+    s.SetOrderValues(list, c.hashMove, 3);
     for (int i = 0; i < list.Size(); ++i) EXPECT_EQ(list[i].m_value, c.values[i]) << i;
   }
 
   // The capture search knows neither the hash move nor killers.
-  s.UpdateScoresQ(list);
+  s.SetOrderValuesQ(list);
   const int quiescence[11] = {
       CAPTURE_BAND + 11998,    CAPTURE_BAND + 11997, CAPTURE_BAND + 990, 0, 0, 25, 75, 0, 0, 33,
       CAPTURE_BAND + 1000 - NW};
@@ -74,7 +74,7 @@ TEST_F(OrderingTest, HistoryRateOfLargeCountersIsExact) {
   MoveList list;
   list.Clear();
   list.Add(Move(G1, F3, NW));
-  s.UpdateScores(list, 0, 0);
+  s.SetOrderValues(list, 0, 0);
   EXPECT_EQ(list[0].m_value, 75);
 }
 
