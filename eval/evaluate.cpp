@@ -142,12 +142,12 @@ int Evaluate(const Position& pos, int alpha, int beta) {
   for (U64 x = rw; x;) {
     const int sq = PopLSB(x);
     e += ROOK_MOBILITY[CountBits(RookAttacks(sq, occW))];
-    if (entry.m_ranks[Col(sq) + 1][WHITE] == 0) e += RookOpen;
+    if (entry.m_rearRows[Col(sq) + 1][WHITE] == 0) e += RookOpen;
   }
   for (U64 x = rb; x;) {
     const int sq = PopLSB(x);
     e -= ROOK_MOBILITY[CountBits(RookAttacks(sq, occB))];
-    if (entry.m_ranks[Col(sq) + 1][BLACK] == 7) e -= RookOpen;
+    if (entry.m_rearRows[Col(sq) + 1][BLACK] == 7) e -= RookOpen;
   }
   if ((rw & RANK_7) | (rb & RANK_2))
     e += Rook7th * (CountBits(rw & RANK_7) - CountBits(rb & RANK_2));

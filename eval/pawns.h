@@ -15,8 +15,8 @@ struct alignas(64) PawnEntry {
   // Row (0 = rank 8 ... 7 = rank 1) of the rearmost pawn per file and colour; files a..h are
   // 1..8, files 0 and 9 are empty sentinels. No pawn reads 0 for White and 7 for Black, as if
   // the pawn stood beyond the far edge.
-  int8 m_ranks[10][2] = {{0, 7}, {0, 7}, {0, 7}, {0, 7}, {0, 7},
-                         {0, 7}, {0, 7}, {0, 7}, {0, 7}, {0, 7}};
+  int8 m_rearRows[10][2] = {{0, 7}, {0, 7}, {0, 7}, {0, 7}, {0, 7},
+                            {0, 7}, {0, 7}, {0, 7}, {0, 7}, {0, 7}};
   // Pawn-shield defect count, 0..9, of a king on each file a..h and of each colour: the
   // king's file and the two next to it (a sentinel file counts 3).
   uint8 m_shield[8][2] = {{9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}};

@@ -20,10 +20,10 @@ PawnEntry EntryOf(const char* fen) {
   return entry;
 }
 
-std::vector<int> Ranks(const PawnEntry& entry, int colour) {
-  std::vector<int> ranks;
-  for (int i = 0; i < 10; ++i) ranks.push_back(entry.m_ranks[i][colour]);
-  return ranks;
+std::vector<int> RearRows(const PawnEntry& entry, int colour) {
+  std::vector<int> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back(entry.m_rearRows[i][colour]);
+  return rows;
 }
 
 U64 Squares(std::initializer_list<int> squares) {
@@ -34,8 +34,8 @@ U64 Squares(std::initializer_list<int> squares) {
 
 TEST(PawnEntry, InitialPosition) {
   const PawnEntry entry = EntryOf(STARTING_FEN);
-  EXPECT_EQ(Ranks(entry, WHITE), (std::vector<int>{0, 6, 6, 6, 6, 6, 6, 6, 6, 0}));
-  EXPECT_EQ(Ranks(entry, BLACK), (std::vector<int>{7, 1, 1, 1, 1, 1, 1, 1, 1, 7}));
+  EXPECT_EQ(RearRows(entry, WHITE), (std::vector<int>{0, 6, 6, 6, 6, 6, 6, 6, 6, 0}));
+  EXPECT_EQ(RearRows(entry, BLACK), (std::vector<int>{7, 1, 1, 1, 1, 1, 1, 1, 1, 7}));
   EXPECT_EQ(entry.m_score, 0);
   EXPECT_EQ(entry.m_passed[WHITE] | entry.m_passed[BLACK], 0u);
 }
@@ -47,8 +47,8 @@ TEST(PawnEntry, PawnlessStartState) {
   const PawnEntry read = EntryOf("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   EXPECT_EQ(read.m_lock, 0u);
   EXPECT_EQ(fresh.m_lock, 0u);
-  EXPECT_EQ(Ranks(fresh, WHITE), Ranks(read, WHITE));
-  EXPECT_EQ(Ranks(fresh, BLACK), Ranks(read, BLACK));
+  EXPECT_EQ(RearRows(fresh, WHITE), RearRows(read, WHITE));
+  EXPECT_EQ(RearRows(fresh, BLACK), RearRows(read, BLACK));
   EXPECT_EQ(fresh.m_score, read.m_score);
   for (int sq = A8; sq <= H8; ++sq) {
     EXPECT_EQ(PawnShieldWhite(fresh, uint8(sq)), PawnShieldWhite(read, uint8(sq))) << sq;
@@ -57,7 +57,7 @@ TEST(PawnEntry, PawnlessStartState) {
   EXPECT_EQ(fresh.m_passed[WHITE] | fresh.m_passed[BLACK], 0u);
   EXPECT_EQ(read.m_passed[WHITE] | read.m_passed[BLACK], 0u);
   EXPECT_EQ(g_pawnHash[PAWN_HASH_SIZE - 1].m_lock, 0u);
-  EXPECT_EQ(Ranks(g_pawnHash[PAWN_HASH_SIZE - 1], BLACK), Ranks(read, BLACK));
+  EXPECT_EQ(RearRows(g_pawnHash[PAWN_HASH_SIZE - 1], BLACK), RearRows(read, BLACK));
 }
 
 struct StructureCase {
