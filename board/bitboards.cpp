@@ -16,6 +16,7 @@ uint8 LSB_Magic[64];
 int B_OFFSET[64], R_OFFSET[64];
 U64* B_DATA = nullptr;
 U64* R_DATA = nullptr;
+Magic B_MAGIC[64], R_MAGIC[64];
 
 // Relevant occupancy: the piece's rays without the edge square where each ends.
 // clang-format off
@@ -246,4 +247,8 @@ void InitBitboards() {
 
   if (!B_DATA) B_DATA = FillMagic(B_MASK, B_MULT, B_BITS, B_OFFSET, BishopAttacksTrace);
   if (!R_DATA) R_DATA = FillMagic(R_MASK, R_MULT, R_BITS, R_OFFSET, RookAttacksTrace);
+  for (int s = 0; s < 64; ++s) {
+    B_MAGIC[s] = {B_DATA + B_OFFSET[s], B_MASK[s], B_MULT[s], unsigned(64 - B_BITS[s])};
+    R_MAGIC[s] = {R_DATA + R_OFFSET[s], R_MASK[s], R_MULT[s], unsigned(64 - R_BITS[s])};
+  }
 }

@@ -22,6 +22,16 @@ extern int B_OFFSET[64], R_OFFSET[64];
 extern U64* B_DATA;  // 5248 entries
 extern U64* R_DATA;  // 102400 entries
 
+// What one square's lookup reads, side by side: its slice of B_DATA or R_DATA, its mask and
+// multiplier, and the shift 64 - bits. Filled by InitBitboards from the tables above.
+struct Magic {
+  const U64* attacks;
+  U64 mask;
+  U64 mult;
+  unsigned shift;
+};
+extern Magic B_MAGIC[64], R_MAGIC[64];
+
 // Direction codes: east, north-east, north, north-west, west, south-west, south, south-east.
 enum { DIR_E, DIR_NE, DIR_N, DIR_NW, DIR_W, DIR_SW, DIR_S, DIR_SE };
 
@@ -37,12 +47,11 @@ inline int PopLSB(U64& b) {
 }
 inline int CountBits(U64 b) { return __builtin_popcountll(b); }
 
-inline U64 BishopAttacks(int s, U64 occ) {
-  return B_DATA[B_OFFSET[s] + (((occ & B_MASK[s]) * B_MULT[s]) >> (64 - B_BITS[s]))];
+inline U64 MagicAttacks(const Magic& m, U64 occ) {
+  return m.attacks[((occ & m.mask) * m.mult) >> m.shift];
 }
-inline U64 RookAttacks(int s, U64 occ) {
-  return R_DATA[R_OFFSET[s] + (((occ & R_MASK[s]) * R_MULT[s]) >> (64 - R_BITS[s]))];
-}
+inline U64 BishopAttacks(int s, U64 occ) { return MagicAttacks(B_MAGIC[s], occ); }
+inline U64 RookAttacks(int s, U64 occ) { return MagicAttacks(R_MAGIC[s], occ); }
 inline U64 QueenAttacks(int s, U64 occ) { return BishopAttacks(s, occ) | RookAttacks(s, occ); }
 
 // Reference implementations used to fill the magic tables (and by the tests).
