@@ -6,7 +6,7 @@
 
 #include "base/text.h"
 
-char* FldToStr(uint8 sq, char* out) {
+char* SquareToStr(uint8 sq, char* out) {
   if (sq >= 64) {
     strcpy(out, "-");
   } else {
@@ -17,7 +17,7 @@ char* FldToStr(uint8 sq, char* out) {
   return out;
 }
 
-uint8 StrToFld(const char* text) {
+uint8 StrToSquare(const char* text) {
   if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8' || text[2] != 0)
     return NO_SQUARE;
   return uint8((7 - (text[1] - '1')) * 8 + (text[0] - 'a'));
@@ -28,8 +28,8 @@ static const char PROMO_LETTERS[] = "    nnbbrrqq  ";
 static const char SAN_LETTERS[] = "    NNBBRRQQKK";
 
 char* MoveToStrLong(Move mv, char* out) {
-  FldToStr(mv.From(), out);
-  FldToStr(mv.To(), out + 2);
+  SquareToStr(mv.From(), out);
+  SquareToStr(mv.To(), out + 2);
   const int q = mv.Promotion();
   if (q >= NW && q <= QB) {
     out[4] = PROMO_LETTERS[q];
@@ -46,7 +46,7 @@ char* MoveToStrShort(Move mv, Position& pos, char* out) {
       *p++ = char('a' + Col(from));
       *p++ = 'x';
     }
-    FldToStr(uint8(to), p);
+    SquareToStr(uint8(to), p);
     p += 2;
     const int q = mv.Promotion();
     if (q >= NW && q <= QB) {
@@ -84,7 +84,7 @@ char* MoveToStrShort(Move mv, Position& pos, char* out) {
     }
   }
   if (mv.IsCapture()) *p++ = 'x';
-  FldToStr(uint8(to), p);
+  SquareToStr(uint8(to), p);
   return out;
 }
 

@@ -5,8 +5,8 @@
 #include "board/position.h"
 #include "movegen/move.h"
 
-char* FldToStr(uint8 sq, char* out);
-uint8 StrToFld(const char* text);
+char* SquareToStr(uint8 sq, char* out);
+uint8 StrToSquare(const char* text);
 char* MoveToStrLong(Move mv, char* out);                  // e2e4, e7e8q
 char* MoveToStrShort(Move mv, Position& pos, char* out);  // Nf3, exd5, O-O, e8=Q
 Move StrToMove(const char* text, Position& pos);          // 0 when the text is no move of pos

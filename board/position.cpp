@@ -84,7 +84,7 @@ bool Position::SetFEN(const char* fen) {
         if (*c == 'q') m_st.m_castlings |= CASTLE_BQ;
       }
     }
-    if (fields[3]) m_st.m_ep = StrToFld(fields[3]);
+    if (fields[3]) m_st.m_ep = StrToSquare(fields[3]);
     if (fields[4]) {
       m_st.m_fifty = int(std::clamp(ReadLong(fields[4]), 0LL, FEN_COUNTER_LIMIT));
     }
@@ -126,7 +126,7 @@ char* Position::FEN(char* out) const {
   if (m_st.m_castlings & CASTLE_BK) *p++ = 'k';
   if (m_st.m_castlings & CASTLE_BQ) *p++ = 'q';
   *p++ = ' ';
-  FldToStr(m_st.m_ep, p);
+  SquareToStr(m_st.m_ep, p);
   return out;
 }
 

@@ -84,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = newline == std::string::npos ? "" : g_input.substr(newline + 1);
 
   // Square names: only a file letter and a rank digit name a square, and write back the same.
-  const uint8 sq = StrToFld(text.c_str());
+  const uint8 sq = StrToSquare(text.c_str());
   char name[8];
-  FldToStr(sq, name);
+  SquareToStr(sq, name);
   if (sq < 64) {
     FUZZ_CHECK(strlen(text.c_str()) == 2 && strcmp(name, text.c_str()) == 0, g_input);
   } else {

@@ -21,12 +21,12 @@ std::string Short(const char* fen, Move mv) {
 
 TEST(Notation, Squares) {
   char buf[4];
-  EXPECT_STREQ(FldToStr(64, buf), "-");
-  EXPECT_STREQ(FldToStr(0, buf), "a8");
-  EXPECT_STREQ(FldToStr(63, buf), "h1");
-  EXPECT_EQ(StrToFld("e3"), 44);
+  EXPECT_STREQ(SquareToStr(64, buf), "-");
+  EXPECT_STREQ(SquareToStr(0, buf), "a8");
+  EXPECT_STREQ(SquareToStr(63, buf), "h1");
+  EXPECT_EQ(StrToSquare("e3"), 44);
   for (const char* bad : {"E3", "e9", "e", "e33", "", "i1", "a0"})
-    EXPECT_EQ(StrToFld(bad), 64) << bad;
+    EXPECT_EQ(StrToSquare(bad), 64) << bad;
 }
 
 TEST(Notation, WritersAndDisambiguation) {
