@@ -25,10 +25,8 @@ constexpr U64 TRAP_B_QUEENSIDE_PAWNS = Bit(B3) | Bit(C2), TRAP_B_KINGSIDE_PAWNS 
 
 constexpr U64 RANK_7 = 0x00FF000000000000ULL, RANK_2 = 0x000000000000FF00ULL;
 
-// Phase sums (3 a knight or bishop, 5 a rook, 10 a queen). A full set of pieces: the kings'
-// terms blend middlegame and endgame by the enemy's share of it.
-constexpr int FULL_PHASE = 32;
-// At most this, the enemy has few pieces left, and a passed pawn counts his king's distance.
+// Phase sums at most this: the enemy has few pieces left, and a passed pawn counts his king's
+// distance.
 constexpr int FEW_PIECES_PHASE = 9;
 // At most this, a side has no more than a minor piece.
 constexpr int MINOR_PIECE_PHASE = 4;
@@ -159,13 +157,7 @@ int Evaluate(const Position& pos, int alpha, int beta) {
   // Kings: middlegame square and pawn shield weighted by the enemy's material, endgame
   // square by what is missing of it; each product divided on its own.
   const int sw = PawnShieldWhite(entry, kw), sb = PawnShieldBlack(entry, kb);
-  const int kingW = matB * PSQ_K_MID[kw] / FULL_PHASE +
-                    (FULL_PHASE - matB) * PSQ_K_END[kw] / FULL_PHASE +
-                    matB * KING_PAWN_SHIELD[sw] / FULL_PHASE;
-  const int kingB = matW * PSQ_K_MID[FLIP(kb)] / FULL_PHASE +
-                    (FULL_PHASE - matW) * PSQ_K_END[FLIP(kb)] / FULL_PHASE +
-                    matW * KING_PAWN_SHIELD[sb] / FULL_PHASE;
-  int t = m + e + kingW - kingB;
+  int t = m + e + KingTerm(matB, kw, sw) - KingTerm(matW, FLIP(kb), sb);
 
   // A side without pawns and with at most a minor piece is never better.
   if (pos.Count(PW) == 0 && matW <= MINOR_PIECE_PHASE && t > 0) t = 0;

@@ -1,5 +1,5 @@
-// The derived piece-square, mobility, tropism and shield tables, with InitEval, which computes
-// them from the weights and the three shape tables.
+// The derived piece-square, mobility, tropism, shield and king tables, with InitEval, which
+// computes them from the weights and the three shape tables.
 #include "eval/weights.h"
 
 #include "eval/evaluate.h"
@@ -8,6 +8,7 @@ int PSQ_P[64], PSQ_N[64], PSQ_B[64], PSQ_K_MID[64], PSQ_K_END[64];
 int KNIGHT_MOBILITY[9], BISHOP_MOBILITY[14], ROOK_MOBILITY[15];
 int QUEEN_KING_TROPISM[8];
 int KING_PAWN_SHIELD[10];
+int KING_SQUARE_TERM[FULL_PHASE + 1][64], KING_SHIELD_TERM[FULL_PHASE + 1][10];
 
 namespace {
 
@@ -62,4 +63,15 @@ void InitEval() {
   for (int i = 0; i <= 7; ++i) QUEEN_KING_TROPISM[i] = QueenKingTropism * (7 - i) / 7;
   KING_PAWN_SHIELD[0] = 0;
   for (int i = 1; i <= 9; ++i) KING_PAWN_SHIELD[i] = KingPawnShield * (-i) / 9;
+  for (int mat = 0; mat <= FULL_PHASE; ++mat) {
+    for (int sq = 0; sq < 64; ++sq) KING_SQUARE_TERM[mat][sq] = KingSquareTerm(mat, sq);
+    for (int shield = 0; shield <= 9; ++shield)
+      KING_SHIELD_TERM[mat][shield] = KingShieldTerm(mat, shield);
+  }
 }
+
+int KingSquareTerm(int mat, int sq) {
+  return mat * PSQ_K_MID[sq] / FULL_PHASE + (FULL_PHASE - mat) * PSQ_K_END[sq] / FULL_PHASE;
+}
+
+int KingShieldTerm(int mat, int shield) { return mat * KING_PAWN_SHIELD[shield] / FULL_PHASE; }

@@ -33,3 +33,21 @@ extern int QUEEN_KING_TROPISM[8];
 
 // King term by pawn-shield defect count, 0..9.
 extern int KING_PAWN_SHIELD[10];
+
+// Phase sums (3 a knight or bishop, 5 a rook, 10 a queen). A full set of pieces: the kings'
+// terms blend middlegame and endgame by the enemy's share of it.
+constexpr int FULL_PHASE = 32;
+
+// A king's terms against an enemy of phase sum mat: the middlegame square and the pawn shield
+// (defect count) weighted by mat, the endgame square by what is missing of a full set; each
+// product divided on its own.
+int KingSquareTerm(int mat, int sq);
+int KingShieldTerm(int mat, int shield);
+// The same for mat up to FULL_PHASE.
+extern int KING_SQUARE_TERM[FULL_PHASE + 1][64], KING_SHIELD_TERM[FULL_PHASE + 1][10];
+
+// Both terms of a king on sq; beyond a full set (after promotions) computed directly.
+inline int KingTerm(int mat, int sq, int shield) {
+  if (mat <= FULL_PHASE) return KING_SQUARE_TERM[mat][sq] + KING_SHIELD_TERM[mat][shield];
+  return KingSquareTerm(mat, sq) + KingShieldTerm(mat, shield);
+}

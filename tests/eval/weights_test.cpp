@@ -59,4 +59,15 @@ TEST(Weights, DerivedTables) {
             (std::vector<int>{0, -11, -22, -33, -44, -55, -66, -77, -88, -100}));
 }
 
+// Each weighted product truncates on its own, in the table and beyond a full set of pieces.
+TEST(Weights, KingTerms) {
+  EXPECT_EQ(KingTerm(5, B2, 3), -3 - 10 - 5);
+  EXPECT_EQ(KingTerm(0, A1, 0), -40);
+  EXPECT_EQ(KingTerm(40, A1, 9), -12 + 10 - 125);
+  for (int mat = 0; mat <= FULL_PHASE; ++mat)
+    for (int sq = 0; sq < 64; ++sq)
+      for (int shield = 0; shield <= 9; ++shield)
+        ASSERT_EQ(KingTerm(mat, sq, shield), KingSquareTerm(mat, sq) + KingShieldTerm(mat, shield));
+}
+
 }  // namespace
