@@ -52,22 +52,12 @@ inline int Distance(int a, int b) { return DISTANCE_TABLE.steps[a][b]; }
 inline int NorthOf(int sq) { return sq >= 8 ? sq - 8 : sq; }
 inline int SouthOf(int sq) { return sq < 56 ? sq + 8 : sq; }
 
-}  // namespace
-
-int Evaluate(const Position& pos, int alpha, int beta) {
-  // Material and the bishop pair (exactly two bishops).
-  int m = pos.Material(WHITE) - pos.Material(BLACK);
-  if (pos.Count(BW) == 2) m += BishopPair;
-  if (pos.Count(BB) == 2) m -= BishopPair;
-
-  // Lazy cut: material alone lies far outside the window.
+// The score from White's point of view given the material m: the part the lazy cut skips,
+// kept out of line so that the cut returns without the register saves this part needs.
+__attribute__((noinline)) int Positional(const Position& pos, int m) {
   const int side = pos.Side();
-  const int ms = side == WHITE ? m : -m;
-  if (ms <= alpha - LazyEval) return alpha;
-  if (ms >= beta + LazyEval) return beta;
 
-  // Pawn structure from the pawn table, refilled on a miss. Everything below is from White's
-  // point of view.
+  // Pawn structure from the pawn table, refilled on a miss.
   const uint32 key = pos.PawnHash();
   PawnEntry& entry = g_pawnHash[key & (PAWN_HASH_SIZE - 1)];
   if (entry.m_lock != key) entry.Read(pos);
@@ -163,5 +153,23 @@ int Evaluate(const Position& pos, int alpha, int beta) {
   if (pos.Count(PW) == 0 && matW <= MINOR_PIECE_PHASE && t > 0) t = 0;
   if (pos.Count(PB) == 0 && matB <= MINOR_PIECE_PHASE && t < 0) t = 0;
 
+  return t;
+}
+
+}  // namespace
+
+int Evaluate(const Position& pos, int alpha, int beta) {
+  // Material and the bishop pair (exactly two bishops).
+  int m = pos.Material(WHITE) - pos.Material(BLACK);
+  if (pos.Count(BW) == 2) m += BishopPair;
+  if (pos.Count(BB) == 2) m -= BishopPair;
+
+  // Lazy cut: material alone lies far outside the window.
+  const int side = pos.Side();
+  const int ms = side == WHITE ? m : -m;
+  if (ms <= alpha - LazyEval) return alpha;
+  if (ms >= beta + LazyEval) return beta;
+
+  const int t = Positional(pos, m);
   return side == WHITE ? t : -t;
 }
