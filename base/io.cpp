@@ -121,7 +121,7 @@ char* ReadInput(char* buf, int size) {
 
 bool InputEnded() { return input_ended && input_begin == input_end; }
 
-bool Is(const char* line, const char* name, unsigned minLen) {
+bool FirstWordAbbreviates(const char* line, const char* name, unsigned minLen) {
   size_t wordLen = strcspn(line, " ");
   if (wordLen < minLen) return false;
   if (wordLen > strlen(name)) return false;

@@ -40,7 +40,7 @@ char* ReadInput(char* buf, int size);
 bool InputEnded();
 
 // The command-word test: the line's first word is a prefix of name and at least minLen long.
-bool Is(const char* line, const char* name, unsigned minLen);
+bool FirstWordAbbreviates(const char* line, const char* name, unsigned minLen);
 
 // Sleeping and the monotonic clock, from the platform layer (base/platform.h).
 void SleepMilliseconds(int ms);

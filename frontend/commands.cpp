@@ -84,7 +84,7 @@ static void OnHelp(const char*) {
 
 const CommandRow* FindCommand(const char* line) {
   for (const CommandRow& row : COMMANDS) {
-    if (Is(line, row.m_name, row.m_minLen)) return &row;
+    if (FirstWordAbbreviates(line, row.m_name, row.m_minLen)) return &row;
   }
   return nullptr;
 }

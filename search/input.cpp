@@ -39,8 +39,9 @@ void SetOptionWhileSearching(const char* line, int32& multiPV) {
 // Under xboard, the commands that change the game a thinking search plays in: the search
 // ends without a move and the command runs after it.
 bool ChangesTheGame(const char* line) {
-  return Is(line, "force", 5) || Is(line, "new", 3) || Is(line, "setboard", 8) ||
-         Is(line, "undo", 4) || Is(line, "remove", 6) || Is(line, "result", 6);
+  return FirstWordAbbreviates(line, "force", 5) || FirstWordAbbreviates(line, "new", 3) ||
+         FirstWordAbbreviates(line, "setboard", 8) || FirstWordAbbreviates(line, "undo", 4) ||
+         FirstWordAbbreviates(line, "remove", 6) || FirstWordAbbreviates(line, "result", 6);
 }
 
 }  // namespace
@@ -70,20 +71,20 @@ void Search::CheckInput() {
   // Act on it by the kind of search; anything else is dropped.
   bool stop = false;
   if (m_mode == MODE_THINKING) {
-    if (Is(line, "quit", 1))
+    if (FirstWordAbbreviates(line, "quit", 1))
       exit(0);
-    else if (Is(line, "isready", 7))
+    else if (FirstWordAbbreviates(line, "isready", 7))
       Out("readyok\n");
     else if (g_protocol == PROTOCOL_XBOARD && ChangesTheGame(line)) {
       stop = true;
       m_moveCancelled = true;
       g_commandQueue.push_back(line);
-    } else if (Is(line, "?", 1) || Is(line, "stop", 4) || Is(line, "new", 3) ||
-               Is(line, "result", 6))
+    } else if (FirstWordAbbreviates(line, "?", 1) || FirstWordAbbreviates(line, "stop", 4) ||
+               FirstWordAbbreviates(line, "new", 3) || FirstWordAbbreviates(line, "result", 6))
       stop = true;
-    else if (Is(line, "setoption", 8))
+    else if (FirstWordAbbreviates(line, "setoption", 8))
       SetOptionWhileSearching(line, m_multiPV);
-    else if (Is(line, "ping", 4))
+    else if (FirstWordAbbreviates(line, "ping", 4))
       g_commandQueue.push_back(line);  // answered after the move
   } else if (m_mode == MODE_ANALYZE) {
     if (StrToMove(line, g_pos)) {
@@ -91,29 +92,30 @@ void Search::CheckInput() {
       g_commandQueue.push_back("force");
       g_commandQueue.push_back(line);
       g_commandQueue.push_back("analyze");
-    } else if (Is(line, "board", 1)) {
+    } else if (FirstWordAbbreviates(line, "board", 1)) {
       g_pos.Print();
-    } else if (Is(line, "quit", 1)) {
+    } else if (FirstWordAbbreviates(line, "quit", 1)) {
       exit(0);
-    } else if (Is(line, "isready", 7)) {
+    } else if (FirstWordAbbreviates(line, "isready", 7)) {
       Out("readyok\n");
-    } else if (Is(line, "ping", 4)) {
+    } else if (FirstWordAbbreviates(line, "ping", 4)) {
       AnswerPing(line);
-    } else if (Is(line, "exit", 2) || Is(line, "stop", 2) || Is(line, "new", 3)) {
+    } else if (FirstWordAbbreviates(line, "exit", 2) || FirstWordAbbreviates(line, "stop", 2) ||
+               FirstWordAbbreviates(line, "new", 3)) {
       stop = true;
-    } else if (Is(line, "setoption", 8)) {
+    } else if (FirstWordAbbreviates(line, "setoption", 8)) {
       SetOptionWhileSearching(line, m_multiPV);
-    } else if (Is(line, "undo", 4) || Is(line, "remove", 6)) {
+    } else if (FirstWordAbbreviates(line, "undo", 4) || FirstWordAbbreviates(line, "remove", 6)) {
       stop = true;
       g_commandQueue.push_back("undo");
       g_commandQueue.push_back("analyze");
     }
   } else if (m_mode == MODE_EPDTEST) {
-    if (Is(line, "board", 1))
+    if (FirstWordAbbreviates(line, "board", 1))
       g_pos.Print();
-    else if (Is(line, "quit", 1))
+    else if (FirstWordAbbreviates(line, "quit", 1))
       exit(0);
-    else if (Is(line, "exit", 2) || Is(line, "new", 3))
+    else if (FirstWordAbbreviates(line, "exit", 2) || FirstWordAbbreviates(line, "new", 3))
       stop = true;
   }
   if (stop) {
@@ -131,10 +133,10 @@ void Search::WaitForStop() {
   char line[LINE_SIZE];
   for (;;) {
     if (!ReadInput(line, sizeof(line))) return;  // the end of input counts as "stop"
-    if (Is(line, "quit", 1)) exit(0);
-    if (Is(line, "isready", 7))
+    if (FirstWordAbbreviates(line, "quit", 1)) exit(0);
+    if (FirstWordAbbreviates(line, "isready", 7))
       Out("readyok\n");
-    else if (Is(line, "stop", 4))
+    else if (FirstWordAbbreviates(line, "stop", 4))
       return;
   }
 }

@@ -46,7 +46,8 @@ void Search::StartPerft(const Position& pos, int depth) {
     total += n;
     // "exit" abandons the count; any other line is swallowed, and the end of input lets
     // the count finish.
-    if (InputAvailable() && ReadInput(line, sizeof(line)) && Is(line, "exit", 2)) return;
+    if (InputAvailable() && ReadInput(line, sizeof(line)) && FirstWordAbbreviates(line, "exit", 2))
+      return;
   }
 
   // The summary.

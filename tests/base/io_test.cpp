@@ -44,10 +44,10 @@ TEST(Io, InputInBlocksAndWholeLines) {
 
 TEST(Io, IsComparesOnlyTheFirstWordOfLongLines) {
   std::string line = "quit " + std::string(6000, 'x');
-  EXPECT_TRUE(Is(line.c_str(), "quit", 1));
-  EXPECT_FALSE(Is(std::string(5000, 'q').c_str(), "quit", 1));
-  EXPECT_FALSE(Is("", "quit", 1));
-  EXPECT_TRUE(Is("", "quit", 0));
+  EXPECT_TRUE(FirstWordAbbreviates(line.c_str(), "quit", 1));
+  EXPECT_FALSE(FirstWordAbbreviates(std::string(5000, 'q').c_str(), "quit", 1));
+  EXPECT_FALSE(FirstWordAbbreviates("", "quit", 1));
+  EXPECT_TRUE(FirstWordAbbreviates("", "quit", 0));
 }
 
 }  // namespace
