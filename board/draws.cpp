@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "movegen/generate.h"
 
 bool Position::IsDraw() const {
   const int w = m_st.m_material[WHITE], b = m_st.m_material[BLACK];
@@ -28,7 +29,7 @@ int Position::GetRepetitions() const {
 bool Position::HasLegalMove() const {
   Position pos = *this;
   MoveList list;
-  list.GenAllMoves(pos);
+  GenAllMoves(list, pos);
   for (int i = 0; i < list.Size(); ++i) {
     if (pos.MakeMove(list[i].m_mv)) return true;
   }

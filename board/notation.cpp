@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "movegen/generate.h"
 
 char* SquareToStr(uint8 sq, char* out) {
   if (sq >= 64) {
@@ -62,7 +63,7 @@ char* MoveToStrShort(Move mv, Position& pos, char* out) {
 
   *p++ = SAN_LETTERS[piece];
   MoveList list;
-  list.GenAllMoves(pos);
+  GenAllMoves(list, pos);
   bool rival = false, sameFile = false, sameRank = false;
   for (int i = 0; i < list.Size(); ++i) {
     const Move other = list[i].m_mv;
@@ -100,7 +101,7 @@ Move StrToMove(const char* text, Position& pos) {
   if (!plausible) return Move();
 
   MoveList list;
-  list.GenAllMoves(pos);
+  GenAllMoves(list, pos);
   char buf[16];
   for (int i = 0; i < list.Size(); ++i) {
     if (StartsWith(text, MoveToStrLong(list[i].m_mv, buf))) return list[i].m_mv;

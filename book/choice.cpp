@@ -5,6 +5,7 @@
 #include "board/notation.h"
 #include "board/random.h"
 #include "book/book.h"
+#include "movegen/generate.h"
 
 // Appends text to the listing of len characters, never beyond the buffer; returns the new
 // length (a text that does not fit is cut).
@@ -20,7 +21,7 @@ Move Book::GetMove(const Position& pos, char* listing) {
   m_pos = pos;
 
   MoveList moves;
-  moves.GenAllMoves(m_pos);
+  GenAllMoves(moves, m_pos);
   // The candidates, kept sorted by weight, heaviest first; equal weights in generation order.
   MoveAndValue candidates[MoveList::CAPACITY];
   int count = 0;

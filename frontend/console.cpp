@@ -12,6 +12,7 @@
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
 #include "frontend/words.h"
+#include "movegen/generate.h"
 #include "search/search.h"
 
 void OnBoard(const char*) { g_pos.Print(); }
@@ -25,7 +26,7 @@ void OnEval(const char*) { Out("eval = %d\n", Evaluate(g_pos, -INFINITE_SCORE, I
 
 void OnList(const char*) {
   MoveList list;
-  list.GenAllMoves(g_pos);
+  GenAllMoves(list, g_pos);
   char text[16];
   for (int i = 0; i < list.Size(); ++i) Out("%s ", MoveToStrLong(list[i].m_mv, text));
   Out(" -- total %d moves\n", list.Size());

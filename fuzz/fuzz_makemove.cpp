@@ -8,6 +8,7 @@
 #include "eval/evaluate.h"
 #include "fuzz/fuzz_common.h"
 #include "fuzz/position_state.h"
+#include "movegen/generate.h"
 #include "movegen/move.h"
 
 using tavik_fuzz::Describe;
@@ -57,7 +58,7 @@ void TryMove(Position& pos, Move mv, int depth);
 
 void Walk(Position& pos, int depth) {
   MoveList all;
-  all.GenAllMoves(pos);
+  GenAllMoves(all, pos);
   for (int i = 0; i < all.Size(); ++i) {
     CheckGenerated(pos, all[i].m_mv);
     TryMove(pos, all[i].m_mv, depth);
@@ -92,10 +93,10 @@ void TryMove(Position& pos, Move mv, int depth) {
 // is among the evasions, and every evasion among all moves.
 void CheckGenerators(Position& pos) {
   MoveList all, list;
-  all.GenAllMoves(pos);
+  GenAllMoves(all, pos);
   const std::vector<uint32> allMoves = Sorted(all);
 
-  list.GenCapturesAndPromotions(pos);
+  GenCapturesAndPromotions(list, pos);
   for (int i = 0; i < list.Size(); ++i) {
     const Move mv = list[i].m_mv;
     FUZZ_CHECK(mv.IsCapture() || mv.IsPromotion(), Text(pos, mv));
@@ -103,7 +104,7 @@ void CheckGenerators(Position& pos) {
   }
 
   list.Clear();
-  list.AddSimpleChecks(pos);
+  AddSimpleChecks(list, pos);
   for (int i = 0; i < list.Size(); ++i) {
     const Move mv = list[i].m_mv;
     CheckGenerated(pos, mv);
@@ -111,7 +112,7 @@ void CheckGenerators(Position& pos) {
   }
 
   if (!pos.InCheck()) return;
-  list.GenCheckEvasions(pos);
+  GenCheckEvasions(list, pos);
   const std::vector<uint32> evasions = Sorted(list);
   for (int i = 0; i < list.Size(); ++i) {
     FUZZ_CHECK(Contains(allMoves, list[i].m_mv), Text(pos, list[i].m_mv));

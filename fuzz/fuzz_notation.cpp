@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "fuzz/fuzz_common.h"
 #include "fuzz/position_state.h"
+#include "movegen/generate.h"
 #include "movegen/move.h"
 
 using tavik_fuzz::Describe;
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Position pos;
   if (!pos.SetFEN(fen.c_str())) pos.SetFEN(STARTING_FEN);
   MoveList all;
-  all.GenAllMoves(pos);
+  GenAllMoves(all, pos);
   Parse(text.c_str(), pos, all);
 
   // Any 32-bit value as a move is written without harm.

@@ -1,6 +1,8 @@
 // The move generators: all pseudo-legal moves, captures and promotions, check evasions and
 // quiet checks. Pieces and destinations are visited in descending square order (h1 first).
-#include "board/position.h"
+#include "movegen/generate.h"
+
+#include "board/bitboards.h"
 
 namespace {
 
@@ -111,39 +113,39 @@ inline void AddCastlings(MoveList& list, const Position& pos, int side) {
 
 }  // namespace
 
-void MoveList::GenAllMoves(const Position& pos) {
+void GenAllMoves(MoveList& list, const Position& pos) {
   const int side = pos.Side();
   const U64 notOwn = ~pos.BitsAll(side);
-  m_size = 0;
-  AddPawnMoves(*this, pos, side, ~U64(0), ~U64(0), true);
-  AddEnPassant(*this, pos, side);
-  AddOfficerMoves(*this, pos, side, notOwn);
-  AddKingMoves(*this, pos, side, notOwn);
-  AddCastlings(*this, pos, side);
+  list.Clear();
+  AddPawnMoves(list, pos, side, ~U64(0), ~U64(0), true);
+  AddEnPassant(list, pos, side);
+  AddOfficerMoves(list, pos, side, notOwn);
+  AddKingMoves(list, pos, side, notOwn);
+  AddCastlings(list, pos, side);
 }
 
-void MoveList::GenCapturesAndPromotions(const Position& pos) {
+void GenCapturesAndPromotions(MoveList& list, const Position& pos) {
   const int side = pos.Side();
   const U64 enemies = pos.BitsAll(side ^ 1);
-  m_size = 0;
-  AddPawnMoves(*this, pos, side, ~U64(0), ~U64(0), false);
-  AddEnPassant(*this, pos, side);
-  AddOfficerMoves(*this, pos, side, enemies);
-  AddKingMoves(*this, pos, side, enemies);
+  list.Clear();
+  AddPawnMoves(list, pos, side, ~U64(0), ~U64(0), false);
+  AddEnPassant(list, pos, side);
+  AddOfficerMoves(list, pos, side, enemies);
+  AddKingMoves(list, pos, side, enemies);
 }
 
-void MoveList::GenCheckEvasions(const Position& pos) {
+void GenCheckEvasions(MoveList& list, const Position& pos) {
   const int side = pos.Side(), enemy = side ^ 1;
   const int king = pos.King(side);
-  m_size = 0;
+  list.Clear();
   U64 targets = 0;
   for (U64 checkers = pos.GetAttacks(uint8(king), uint8(enemy), pos.Occupied()); checkers;) {
     const int checker = PopLSB(checkers);
     targets |= BB_SINGLE[checker] | BB_BETWEEN[checker][king];
   }
-  AddPawnMoves(*this, pos, side, targets, targets, true);
-  AddEnPassant(*this, pos, side);
-  AddOfficerMoves(*this, pos, side, targets);
+  AddPawnMoves(list, pos, side, targets, targets, true);
+  AddEnPassant(list, pos, side);
+  AddOfficerMoves(list, pos, side, targets);
   // The king in check steps to squares not attacked now. A FEN may give the side a second
   // king; only the named one can be in check, so the others answer it like any other piece,
   // by capturing a checker or stepping between.
@@ -153,21 +155,21 @@ void MoveList::GenCheckEvasions(const Position& pos) {
     for (U64 dest = BB_KING_ATTACKS[from] & (named ? ~pos.BitsAll(side) : targets); dest;) {
       const int to = PopLSB(dest);
       if (!named || !pos.IsAttacked(uint8(to), uint8(enemy)))
-        Add(Move(from, to, KW | side, pos.PieceAt(to)));
+        list.Add(Move(from, to, KW | side, pos.PieceAt(to)));
     }
   }
 }
 
-void MoveList::AddSimpleChecks(const Position& pos) {
+void AddSimpleChecks(MoveList& list, const Position& pos) {
   const int side = pos.Side();
   const int e = pos.King(side ^ 1);
   const U64 occ = pos.Occupied(), empty = ~occ;
   const U64 rookSet = RookAttacks(e, occ) & empty;
   const U64 bishopSet = BishopAttacks(e, occ) & empty;
   const U64 knightSet = BB_KNIGHT_ATTACKS[e] & empty;
-  AddPieceMoves(*this, pos, NW | side, knightSet, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
-  AddPieceMoves(*this, pos, BW | side, bishopSet, [occ](int s) { return BishopAttacks(s, occ); });
-  AddPieceMoves(*this, pos, RW | side, rookSet, [occ](int s) { return RookAttacks(s, occ); });
-  AddPieceMoves(*this, pos, QW | side, rookSet | bishopSet,
+  AddPieceMoves(list, pos, NW | side, knightSet, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
+  AddPieceMoves(list, pos, BW | side, bishopSet, [occ](int s) { return BishopAttacks(s, occ); });
+  AddPieceMoves(list, pos, RW | side, rookSet, [occ](int s) { return RookAttacks(s, occ); });
+  AddPieceMoves(list, pos, QW | side, rookSet | bishopSet,
                 [occ](int s) { return QueenAttacks(s, occ); });
 }

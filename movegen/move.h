@@ -34,8 +34,6 @@ const Move MOVE_O_O_O_W = Move(E1, C1, KW);  // 52924
 const Move MOVE_O_O_B = Move(E8, G8, KB);    // 53636
 const Move MOVE_O_O_O_B = Move(E8, C8, KB);  // 53380
 
-class Position;
-
 struct MoveEntry {
   Move m_mv;
   int m_value;
@@ -69,12 +67,6 @@ class MoveList {
     m_data[m_size].m_mv = mv;
     m_size += (m_size < CAPACITY);
   }
-
-  // The generators (movegen/generate.cpp).
-  void GenAllMoves(const Position& pos);
-  void GenCapturesAndPromotions(const Position& pos);
-  void GenCheckEvasions(const Position& pos);
-  void AddSimpleChecks(const Position& pos);
 
  private:
   MoveEntry m_data[CAPACITY + 1];

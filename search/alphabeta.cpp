@@ -2,6 +2,7 @@
 // razoring, futility, null move, extensions and late-move reduction, and the capture search.
 #include "eval/evaluate.h"
 #include "eval/weights.h"
+#include "movegen/generate.h"
 #include "search/search.h"
 
 namespace {
@@ -183,10 +184,10 @@ int Search::AlphaBetaQ(int alpha, int beta, int ply, int qply) {
   // plies.
   MoveList& list = m_lists[ply];
   if (inCheck) {
-    list.GenCheckEvasions(m_pos);
+    GenCheckEvasions(list, m_pos);
   } else {
-    list.GenCapturesAndPromotions(m_pos);
-    if (qply <= 1) list.AddSimpleChecks(m_pos);
+    GenCapturesAndPromotions(list, m_pos);
+    if (qply <= 1) AddSimpleChecks(list, m_pos);
   }
   SetOrderValuesQ(list);
   const U64 exposing = m_pos.ExposingSquares(inCheck);

@@ -2,13 +2,14 @@
 // time and speed; "exit" typed during the count abandons it.
 #include "base/io.h"
 #include "board/notation.h"
+#include "movegen/generate.h"
 #include "search/search.h"
 
 U64 Search::Perft(int depth) {
   if (depth == 0) return 1;
   // The list of a subtree is indexed by its remaining depth.
   MoveList& list = m_lists[depth];
-  list.GenAllMoves(m_pos);
+  GenAllMoves(list, m_pos);
   const U64 exposing = m_pos.ExposingSquares(m_pos.InCheck());
   U64 sum = 0;
   for (int i = 0; i < list.Size(); ++i) {
@@ -33,7 +34,7 @@ void Search::StartPerft(const Position& pos, int depth) {
 
   // The root moves.
   MoveList& list = m_lists[depth];
-  list.GenAllMoves(m_pos);
+  GenAllMoves(list, m_pos);
   Out("\n");
   U64 total = 0;
   char text[8], line[LINE_SIZE];

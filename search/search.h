@@ -9,6 +9,7 @@
 #include "base/modulo.h"
 #include "base/types.h"
 #include "board/position.h"
+#include "movegen/generate.h"
 #include "movegen/move.h"
 
 const int MAX_PLY = 64;
@@ -125,9 +126,9 @@ class Search {
   MoveList& GenerateOrdered(int ply, bool inCheck, Move hashMove) {
     MoveList& list = m_lists[ply];
     if (inCheck)
-      list.GenCheckEvasions(m_pos);
+      GenCheckEvasions(list, m_pos);
     else
-      list.GenAllMoves(m_pos);
+      GenAllMoves(list, m_pos);
     SetOrderValues(list, hashMove, ply);
     return list;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/position.h"
+#include "movegen/generate.h"
 #include "tests/support/positions.h"
 #include "tests/support/test_support.h"
 
@@ -124,7 +125,7 @@ TEST(MakeMove, NullMove) {
 void WalkAndCheck(Position& pos, int depth, const std::string& fen) {
   if (depth == 0) return;
   MoveList list;
-  list.GenAllMoves(pos);
+  GenAllMoves(list, pos);
   const std::string before = Fen(pos);
   const U64 key = pos.Hash();
   const U64 exposing = pos.ExposingSquares(pos.InCheck());
@@ -191,7 +192,7 @@ TEST(MakeMove, MoveListNeverOverflows) {
   // More pseudo-legal moves than a list holds: the list keeps its capacity.
   Position pos = FromFen("nQQQQQQQ/Q6R/Q1Q4Q/Q6Q/1Q5Q/p6Q/QQQ4Q/nQ1QQQQB w - - 0 1");
   MoveList list;
-  list.GenAllMoves(pos);
+  GenAllMoves(list, pos);
   EXPECT_EQ(list.Size(), MoveList::CAPACITY);
   WalkAndCheck(pos, 2, "many queens");
 }

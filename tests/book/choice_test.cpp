@@ -8,6 +8,7 @@
 
 #include "board/random.h"
 #include "book/book.h"
+#include "movegen/generate.h"
 #include "tests/book/book_test_util.h"
 #include "tests/support/positions.h"
 
@@ -158,7 +159,7 @@ TEST(BookChoice, ListingStaysInsideTheBuffer) {
   Position pos;
   ASSERT_TRUE(pos.SetFEN(fen));
   MoveList moves;
-  moves.GenAllMoves(pos);
+  GenAllMoves(moves, pos);
   TempDir dir;
   std::string bytes;
   int legal = 0;

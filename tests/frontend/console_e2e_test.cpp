@@ -7,6 +7,7 @@
 
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "movegen/generate.h"
 #include "tests/frontend/engine_process.h"
 #include "tests/support/positions.h"
 
@@ -58,7 +59,7 @@ TEST_F(ConsoleE2E, DisplayCommands) {
   Position pos;
   pos.SetFEN(START_FEN);
   MoveList list;
-  list.GenAllMoves(pos);
+  GenAllMoves(list, pos);
   std::string moves;
   for (int i = 0; i < list.Size(); ++i) moves += tavik_test::Long(list[i].m_mv) + " ";
   ASSERT_EQ(list.Size(), 20);

@@ -1,5 +1,7 @@
 // The generators: emission order, promotions, castling conditions, en passant, evasions and
 // quiet checks; the packed move and the selection step.
+#include "movegen/generate.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,19 +24,19 @@ std::vector<std::string> Texts(const MoveList& list) {
 TEST(Generate, InitialPositionOrder) {
   Position pos = FromFen(STARTING_FEN);
   MoveList list;
-  list.GenAllMoves(pos);
+  GenAllMoves(list, pos);
   const std::vector<std::string> expected = {"h2h3", "h2h4", "g2g3", "g2g4", "f2f3", "f2f4", "e2e3",
                                              "e2e4", "d2d3", "d2d4", "c2c3", "c2c4", "b2b3", "b2b4",
                                              "a2a3", "a2a4", "g1h3", "g1f3", "b1c3", "b1a3"};
   EXPECT_EQ(Texts(list), expected);
-  list.GenCapturesAndPromotions(pos);
+  GenCapturesAndPromotions(list, pos);
   EXPECT_EQ(list.Size(), 0);
 }
 
 TEST(Generate, PromotionsInOrder) {
   Position pos = FromFen("r1r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
   MoveList list;
-  list.GenCapturesAndPromotions(pos);
+  GenCapturesAndPromotions(list, pos);
   const std::vector<std::string> expected = {"b7b8q", "b7b8r", "b7b8b", "b7b8n", "b7c8q", "b7c8r",
                                              "b7c8b", "b7c8n", "b7a8q", "b7a8r", "b7a8b", "b7a8n"};
   EXPECT_EQ(Texts(list), expected);
@@ -66,13 +68,13 @@ TEST(Generate, CastlingConditions) {
   for (const auto& c : cases) {
     Position pos = FromFen(c.fen);
     MoveList list;
-    list.GenAllMoves(pos);
+    GenAllMoves(list, pos);
     EXPECT_EQ(Has(list, MOVE_O_O_W), c.shortOk) << c.fen;
     EXPECT_EQ(Has(list, MOVE_O_O_O_W), c.longOk) << c.fen;
   }
   Position black = FromFen("r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1");
   MoveList list;
-  list.GenAllMoves(black);
+  GenAllMoves(list, black);
   EXPECT_TRUE(Has(list, MOVE_O_O_B));
   EXPECT_TRUE(Has(list, MOVE_O_O_O_B));
 }
@@ -91,7 +93,7 @@ TEST(Generate, EnPassantOnlyWithAPawnToTake) {
   for (const auto& c : cases) {
     Position pos = FromFen(c.fen);
     MoveList list;
-    list.GenCapturesAndPromotions(pos);
+    GenCapturesAndPromotions(list, pos);
     int ep = 0;
     for (int i = 0; i < list.Size(); ++i)
       ep += list[i].m_mv.To() == pos.EP() && pos.PieceAt(pos.EP()) == NOPIECE;
@@ -103,22 +105,22 @@ TEST(Generate, EvasionsAndChecks) {
   // Knight check: only its capture and king steps.
   Position pos = FromFen("4k3/8/8/8/8/3n4/8/1R2K3 w - - 0 1");
   MoveList list;
-  list.GenCheckEvasions(pos);
+  GenCheckEvasions(list, pos);
   for (int i = 0; i < list.Size(); ++i) {
     const Move mv = list[i].m_mv;
     EXPECT_TRUE(mv.Piece() == KW || mv.To() == D3) << i;
   }
   // Rook check along the rank: interpositions and captures count.
   pos = FromFen("4k3/8/8/8/8/8/1B6/r3K3 w - - 0 1");
-  list.GenCheckEvasions(pos);
+  GenCheckEvasions(list, pos);
   EXPECT_TRUE(Has(list, Move(B2, A1, BW, RB)));
   EXPECT_TRUE(Has(list, Move(B2, C1, BW)));
   EXPECT_FALSE(Has(list, Move(B2, C3, BW)));
 
   pos = FromFen("4k3/8/8/8/8/8/8/R3K1N1 w - - 0 1");
-  list.GenCapturesAndPromotions(pos);
+  GenCapturesAndPromotions(list, pos);
   const int captures = list.Size();
-  list.AddSimpleChecks(pos);
+  AddSimpleChecks(list, pos);
   EXPECT_EQ(captures, 0);
   EXPECT_TRUE(Has(list, Move(A1, A8, RW)));
   EXPECT_TRUE(Has(list, Move(G1, F3, NW)) == false);
@@ -141,7 +143,7 @@ TEST(MoveEncoding, PackedValuesAndSelection) {
 
   Position pos = FromFen(STARTING_FEN);
   MoveList list;
-  list.GenAllMoves(pos);
+  GenAllMoves(list, pos);
   const int values[] = {5, 7, 7, 3};
   for (int i = 0; i < 4; ++i) list[i].m_value = values[i];
   for (int i = 4; i < list.Size(); ++i) list[i].m_value = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eval/evaluate.h"
+#include "movegen/generate.h"
 #include "tests/search/search_test_util.h"
 
 namespace search_test {
@@ -61,9 +62,9 @@ std::string OddFen(std::mt19937& rng) {
 std::vector<std::string> LegalMoves(Position pos, bool evasions) {
   MoveList list;
   if (evasions)
-    list.GenCheckEvasions(pos);
+    GenCheckEvasions(list, pos);
   else
-    list.GenAllMoves(pos);
+    GenAllMoves(list, pos);
   std::vector<std::string> moves;
   for (int i = 0; i < list.Size(); ++i) {
     if (!pos.MakeMove(list[i].m_mv)) continue;
