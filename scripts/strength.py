@@ -228,6 +228,9 @@ class Player:
         self.engine = os.path.abspath(args.engine)
         self.runner = os.path.join(os.path.abspath(args.runner), "match.js")
         self.openings = os.path.join(os.path.abspath(args.runner), OPENINGS)
+        for need in (self.engine, self.runner, self.openings):
+            if not os.path.exists(need):
+                sys.exit(f"strength: {need} not found (the engine is --engine, the runner's folder --runner)")
         self.results = os.path.abspath(args.results)
         self.runs_dir = os.path.join(self.results, "runs")
         os.makedirs(self.runs_dir, exist_ok=True)
