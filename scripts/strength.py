@@ -440,7 +440,8 @@ def markdown(summary):
     lines = []
     tcs = ", ".join(summary["tc"])
     lines.append(f"Time control {tcs}; openings from the runner's 300 balanced positions, each played "
-                 f"with both colours; {summary['games']} games in all.")
+                 f"with both colours; {summary['games']} games in all. Elo differences are Tavik's rating minus "
+                 f"the opponent's, logistic model, 95 % margins.")
     if summary["notes"]:
         lines.append("Engine: " + "; ".join(summary["notes"]) + ".")
     lines.append("")
