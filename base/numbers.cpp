@@ -1,7 +1,9 @@
 // Saturating number reading for command words and configuration values, and int clamping.
 #include "base/numbers.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 int ClampToInt(long long value) {
@@ -14,9 +16,12 @@ long long ReadLong(const char* text) { return strtoll(text, nullptr, 10); }
 
 int ReadInt(const char* text) { return ClampToInt(ReadLong(text)); }
 
-int SecondsToMs(const char* text) {
-  double ms = atof(text) * 1000.0;
-  if (!(ms >= 1.0)) return 1;  // negative, zero, below 1 ms or NaN
+int SecondsToMsSigned(const char* text) {
+  const double ms = atof(text) * 1000.0;
+  if (std::isnan(ms)) return 0;
   if (ms >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (ms <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(ms);
 }
+
+int SecondsToMs(const char* text) { return std::max(1, SecondsToMsSigned(text)); }

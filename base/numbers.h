@@ -8,6 +8,8 @@ int ClampToInt(long long value);
 int ReadInt(const char* text);
 // The leading decimal number of text (0 when there is none), saturated to 64 bits.
 long long ReadLong(const char* text);
-// Milliseconds for a time given in seconds (fraction allowed), truncated, clamped to
-// 1..INT_MAX; text that is no number, negative or not a number at all gives 1.
+// Milliseconds for a time given in seconds (fraction allowed), truncated and saturated to an
+// int; text that is no number or not a number at all gives 0.
+int SecondsToMsSigned(const char* text);
+// The same clamped to 1..INT_MAX: a time limit that is never "no limit".
 int SecondsToMs(const char* text);

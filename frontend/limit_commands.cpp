@@ -3,9 +3,6 @@
 #include "frontend/limit_commands.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/numbers.h"
@@ -47,15 +44,6 @@ SearchLimits Nodes(U64 nodes) {
   SearchLimits limits;
   limits.m_nodes = nodes;
   return limits;
-}
-
-// An increment given in seconds, fraction allowed, in milliseconds (truncated, saturated).
-int IncrementMs(const char* seconds) {
-  const double ms = atof(seconds) * 1000.0;
-  if (std::isnan(ms)) return 0;
-  if (ms >= double(INT_MAX)) return INT_MAX;
-  if (ms <= double(INT_MIN)) return INT_MIN;
-  return int(ms);
 }
 
 // UCI "go": the words from left to right.
@@ -139,7 +127,7 @@ LimitState ReadLimitCommand(const LimitState& before, const char* line, bool whi
     if (strcmp(name, "limit") == 0) {
       state.m_inc = ClampToInt(1000LL * ReadInt(seconds));
     } else {
-      state.m_inc = IncrementMs(seconds);
+      state.m_inc = SecondsToMsSigned(seconds);
       state.m_control = CONTROL_CLOCK;  // a new time control: "time" gives the clock again
     }
     return state;
