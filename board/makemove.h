@@ -89,10 +89,9 @@ inline bool Position::MakeMove(Move mv, U64 exposing) {
 }
 
 // The pieces go back by the move; everything else comes back with the recorded state.
-inline void Position::UnmakeMove() {
-  if (m_undos.empty()) return;
+inline void Position::UnmakeMove(Move mv) {
+  assert(!m_undos.empty() && m_undos.back().m_mv == mv);
   const Undo& undo = m_undos.back();
-  const Move mv = undo.m_mv;
   const int from = mv.From(), to = mv.To(), p = mv.Piece(), c = mv.Captured(), q = mv.Promotion();
 
   if (q != 0) {
@@ -116,6 +115,10 @@ inline void Position::UnmakeMove() {
   --m_ply;
   m_side ^= 1;
   assert(IsOk());
+}
+
+inline void Position::UnmakeMove() {
+  if (!m_undos.empty()) UnmakeMove(m_undos.back().m_mv);
 }
 
 inline void Position::MakeNullMove() {

@@ -18,7 +18,10 @@ Position g_pos;
 
 void Position::Clear() { *this = Position(); }
 
-void Position::History::Grow() { m_records.resize(m_records.empty() ? 64 : 2 * m_records.size()); }
+void Position::History::Grow() {
+  m_capacity = m_capacity == 0 ? 64 : 2 * m_capacity;
+  m_records.resize(m_capacity);
+}
 
 void Position::RecountMaterial() {
   memset(m_st.m_count, 0, sizeof(m_st.m_count));

@@ -64,8 +64,8 @@ class Position {
     bool m_epCapture;
   };
 
-  // The records, oldest first. Pushing is a store and an increment; growing the storage is
-  // out of line.
+  // The records, oldest first. Pushing compares the size with the capacity kept beside it,
+  // then stores and increments; growing the storage is out of line.
   class History {
    public:
     bool empty() const { return m_size == 0; }
@@ -76,7 +76,7 @@ class Position {
     // The new record, filled in by the caller field by field (a record copied whole from a
     // temporary just written would be read back through the store buffer).
     Undo& Push() {
-      if (m_size == m_records.size()) Grow();
+      if (m_size == m_capacity) Grow();
       return m_records[m_size++];
     }
     void Pop() { --m_size; }
@@ -86,6 +86,7 @@ class Position {
     [[gnu::noinline]] void Grow();  // doubles the storage
     std::vector<Undo> m_records;    // the first m_size entries are the records
     size_t m_size = 0;
+    size_t m_capacity = 0;  // m_records.size()
   };
 
   // Keys by square and piece, by square for the two pawn codes (the pawn key), and the key of
@@ -106,6 +107,9 @@ class Position {
   // are tested; the default tests every move. Defined in board/makemove.h and inlined into
   // every caller.
   [[gnu::always_inline]] inline bool MakeMove(Move mv, U64 exposing = ~U64(0));
+  // Takes back the last move made, which the caller names: mv must be the last record's move.
+  [[gnu::always_inline]] inline void UnmakeMove(Move mv);
+  // Takes back the last move made, if any.
   [[gnu::always_inline]] inline void UnmakeMove();
   [[gnu::always_inline]] inline void MakeNullMove();
   [[gnu::always_inline]] inline void UnmakeNullMove();
