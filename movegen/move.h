@@ -51,15 +51,18 @@ class MoveList {
   const MoveEntry& operator[](int i) const { return m_data[i]; }
 
   // Brings an entry of greatest value among n..size-1 to n by exchanges and returns its move.
+  // The entry at n is held in a register while the others are compared with it.
   Move GetNthBest(int n) {
-    for (int i = n + 1; i < m_size; ++i) {
-      if (m_data[i].m_value > m_data[n].m_value) {
-        MoveEntry tmp = m_data[n];
-        m_data[n] = m_data[i];
-        m_data[i] = tmp;
+    MoveEntry best = m_data[n];
+    for (int i = n + 1, size = m_size; i < size; ++i) {
+      if (m_data[i].m_value > best.m_value) {
+        const MoveEntry tmp = m_data[i];
+        m_data[i] = best;
+        best = tmp;
       }
     }
-    return m_data[n].m_mv;
+    m_data[n] = best;
+    return best.m_mv;
   }
 
   void Clear() { m_size = 0; }

@@ -77,9 +77,14 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     if (e >= beta + margin) return beta;
   }
 
+  // The null move's child: its slot is fetched first (the key of the other side to move and
+  // no en-passant square).
+  const bool tryNull = !isNull && !inCheck && m_pos.MatIndex(m_pos.Side()) >= NULL_MOVE_MIN_PHASE &&
+                       depth >= NULL_MOVE_MIN_DEPTH;
+  if (tryNull) PrefetchHash(m_pos.Key() ^ Position::s_ZobristSide ^ m_pos.EP() ^ NO_SQUARE);
+
   // Null move, reduced, when the side has at least a rook's worth of pieces.
-  if (!isNull && !inCheck && m_pos.MatIndex(m_pos.Side()) >= NULL_MOVE_MIN_PHASE &&
-      depth >= NULL_MOVE_MIN_DEPTH) {
+  if (tryNull) {
     m_pos.MakeNullMove();
     const int s = -AlphaBeta(-beta, -beta + 1, depth - 1 - NULL_MOVE_REDUCTION, ply + 1, true);
     m_pos.UnmakeNullMove();
@@ -97,13 +102,18 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   bool cutoff = false;
   int result = 0;
 
-  // The move loop.
+  // The move loop. Each child probes the table first: the moves are picked one ahead, and
+  // the slot of the next move's child is fetched while this move is searched.
+  Move next = list.Size() > 0 ? list.GetNthBest(0) : Move();
+  if (next) PrefetchHash(KeyAfter(m_pos, next));
   for (int i = 0; i < list.Size(); ++i) {
     // The next best move; illegal ones are skipped.
-    const Move mv = list.GetNthBest(i);
+    const Move mv = next;
+    if (i + 1 < list.Size()) {
+      next = list.GetNthBest(i + 1);
+      PrefetchHash(KeyAfter(m_pos, next));
+    }
     if (!m_pos.MakeMove(mv, exposing)) continue;
-    // The child probes the table first.
-    PrefetchHash();
     // Count the try.
     AddHistoryTry(mv, depth);
     // Does it give check?

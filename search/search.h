@@ -112,14 +112,17 @@ class Search {
   int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull);
   int AlphaBetaQ(int alpha, int beta, int ply, int qply);
   HashEntry* ProbeHash();
-  // Starts loading the slot of the current position into the cache (nothing else changes),
-  // both of its cache lines when it straddles two.
-  void PrefetchHash() const {
-    const HashEntry* entry = &m_hashTable[m_hashSlot.Of(m_pos.Key())];
+  // Starts loading the slot of key into the cache (nothing else changes), both of its cache
+  // lines when it straddles two.
+  void PrefetchHash(U64 key) const {
+    const HashEntry* entry = &m_hashTable[m_hashSlot.Of(key)];
     __builtin_prefetch(entry);
     __builtin_prefetch(reinterpret_cast<const char*>(entry + 1) - 1);
   }
   void RecordHash(Move mv, int8 depth, int score, uint8 type, int ply);
+  // The table key (Position::Key) of pos after MakeMove(mv) for a move it accepts, worked out
+  // from the move alone, so that the child's slot can be fetched before the move is made.
+  static U64 KeyAfter(const Position& pos, Move mv);
   void SetOrderValues(MoveList& list, Move hashMove, int ply);
   // The moves of the node at ply (the evasions when in check) in m_lists[ply], with their
   // ordering values.

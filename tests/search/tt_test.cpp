@@ -1,7 +1,13 @@
-// The transposition table: sizes, the stored form of mate scores and the replacement rule.
+// The transposition table: sizes, the stored form of mate scores, the replacement rule and the
+// key a move leads to.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "tests/search/search_test_util.h"
+#include "tests/support/test_support.h"
 
 // A failed allocation must come back as a null pointer, also under the address sanitizer.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
@@ -143,6 +149,38 @@ TEST_F(TTTest, EveryThinkingSearchAdvancesTheAge) {
     Position pos = start;
     g_search.StartThinking(pos);
     EXPECT_EQ(g_search.m_hashAge, (before + 1) % 16);
+  }
+}
+
+// Every move MakeMove accepts, d plies deep from pos: KeyAfter names the key it leads to.
+void ExpectKeysAfter(Position& pos, int d, const std::string& fen) {
+  MoveList list;
+  GenAllMoves(list, pos);
+  for (int i = 0; i < list.Size(); ++i) {
+    const Move mv = list[i].m_mv;
+    const U64 predicted = Search::KeyAfter(pos, mv);
+    if (!pos.MakeMove(mv)) continue;
+    ASSERT_EQ(predicted, pos.Key()) << fen << " " << Long(mv);
+    if (d > 1) ExpectKeysAfter(pos, d - 1, fen);
+    pos.UnmakeMove();
+  }
+}
+
+TEST(KeyAfter, NamesTheKeyOfEveryMoveMade) {
+  std::ifstream in(tavik_test::DataPath("perft.epd"));
+  ASSERT_TRUE(in.good());
+  std::vector<std::string> fens;
+  for (std::string line; std::getline(in, line);) fens.push_back(line.substr(0, line.find(';')));
+  // En passant with the square occupied or the pawn missing, castling rights without rooks,
+  // pawns on the last ranks, castling that gives up both rights.
+  for (const char* odd :
+       {"4k3/8/3p4/4P3/8/8/8/4K3 w - d6 0 1", "4k3/8/8/3pP3/8/8/8/4K3 w - e6 0 1",
+        "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",
+        "P3k3/8/8/8/8/8/8/p3K3 w - a1 0 1", "r3k2r/1P6/8/8/8/8/1p6/R3K2R b KQkq - 0 1"})
+    fens.push_back(odd);
+  for (const std::string& fen : fens) {
+    Position pos = FromFen(fen);
+    ExpectKeysAfter(pos, 2, fen);
   }
 }
 
