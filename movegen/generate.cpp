@@ -58,14 +58,14 @@ inline void AddEnPassant(MoveList& list, const Position& pos, int side) {
   }
 }
 
-// Pawn steps and captures. Steps go to pushTargets, captures to captureTargets; quietSteps
-// false emits only the promotion steps (the capture generator).
+// Pawn steps and captures of the pawns in movers. Steps go to pushTargets, captures to
+// captureTargets; quietSteps false emits only the promotion steps (the capture generator).
 [[gnu::always_inline]] inline void AddPawnMoves(MoveList& list, const Position& pos, int side,
                                                 U64 pushTargets, U64 captureTargets,
-                                                bool quietSteps) {
+                                                bool quietSteps, U64 movers = ~U64(0)) {
   const int step = PushStep(side);
   const U64 enemies = pos.BitsAll(side ^ 1) & captureTargets;
-  for (U64 pawns = pos.Bits(PW | side); pawns;) {
+  for (U64 pawns = pos.Bits(PW | side) & movers; pawns;) {
     const int from = PopLSB(pawns);
     const int row = Row(from);
     const int push = from + step;
@@ -89,6 +89,15 @@ inline void AddEnPassant(MoveList& list, const Position& pos, int side) {
         list.Add(Move(from, to, PW | side, pos.PieceAt(to)));
     }
   }
+}
+
+// The squares from which a pawn of side attacks a square of targets, by shifting targets
+// one row back and one file aside (square s is bit 63 - s; a shift must not wrap around from
+// one edge file to the other).
+inline U64 PawnAttackOrigins(U64 targets, int side) {
+  const U64 FILE_A = 0x8080808080808080ULL, FILE_H = 0x0101010101010101ULL;
+  if (side == WHITE) return ((targets >> 9) & ~FILE_A) | ((targets >> 7) & ~FILE_H);
+  return ((targets << 7) & ~FILE_A) | ((targets << 9) & ~FILE_H);
 }
 
 // Castling: the king of the side on its home square, the rook on its corner, the right held,
@@ -128,7 +137,10 @@ void GenCapturesAndPromotions(MoveList& list, const Position& pos) {
   const int side = pos.Side();
   const U64 enemies = pos.BitsAll(side ^ 1);
   list.Clear();
-  AddPawnMoves(list, pos, side, ~U64(0), ~U64(0), false);
+  // Only pawns on the row before promotion or with a capture have moves here.
+  const U64 promoting = side == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+  AddPawnMoves(list, pos, side, ~U64(0), ~U64(0), false,
+               promoting | PawnAttackOrigins(enemies, side));
   AddEnPassant(list, pos, side);
   AddOfficerMoves(list, pos, side, enemies);
   AddKingMoves(list, pos, side, enemies);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "board/position.h"
 #include "tests/support/positions.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -41,6 +43,38 @@ TEST(Generate, PromotionsInOrder) {
                                              "b7c8b", "b7c8n", "b7a8q", "b7a8r", "b7a8b", "b7a8n"};
   EXPECT_EQ(Texts(list), expected);
   EXPECT_EQ(list[4].m_mv, Move(B7, C8, PW, RB, QW));
+}
+
+// The capture generator gives the captures and promotions of the full generator, in its order,
+// in every perft position, with either side to move, and in placements with pawns on the edge
+// files and the last ranks.
+TEST(Generate, CapturesAreTheFullListsCapturesAndPromotions) {
+  std::ifstream in(tavik_test::DataPath("perft.epd"));
+  ASSERT_TRUE(in.good());
+  std::vector<std::string> fens;
+  for (std::string line; std::getline(in, line);) fens.push_back(line.substr(0, line.find(';')));
+  for (const char* odd :
+       {"1p4p1/P1P2P1P/pP4Pp/1Pp2pP1/P6p/pPp2Pp1/P1p2p1P/1P4P1 w - - 0 1",
+        "1p4p1/P1P2P1P/pP4Pp/1Pp2pP1/P6p/pPp2Pp1/P1p2p1P/1P4P1 b - - 0 1",
+        "nrk3rn/P6P/8/8/8/8/p6p/NRK3RN w - - 0 1", "nrk3rn/P6P/8/8/8/8/p6p/NRK3RN b - - 0 1"})
+    fens.push_back(odd);
+  for (const std::string& fen : fens) {
+    for (const char* side : {" w ", " b "}) {
+      std::string text = fen;
+      const size_t at = text.find(' ');
+      text.replace(at, 3, side);
+      Position pos;
+      if (!pos.SetFEN(text.c_str())) continue;  // the other side may not be to move
+      MoveList all, captures;
+      GenAllMoves(all, pos);
+      std::vector<std::string> expected;
+      for (int i = 0; i < all.Size(); ++i)
+        if (all[i].m_mv.IsCapture() || all[i].m_mv.IsPromotion())
+          expected.push_back(Long(all[i].m_mv));
+      GenCapturesAndPromotions(captures, pos);
+      EXPECT_EQ(Texts(captures), expected) << text;
+    }
+  }
 }
 
 bool Has(const MoveList& list, Move mv) {
