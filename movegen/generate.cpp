@@ -1,21 +1,32 @@
 // The move generators: all pseudo-legal moves, captures and promotions, check evasions and
 // quiet checks. Pieces and destinations are visited in descending square order (h1 first).
+// Each generator is built once per side to move, so that its rows and steps are constants.
 #include "movegen/generate.h"
 
 #include "board/bitboards.h"
 
 namespace {
 
-// The pawn-related rows of a side: start row and the row before promotion.
-inline int StartRow(int side) { return side == WHITE ? 6 : 1; }
-inline int PromoRow(int side) { return side == WHITE ? 1 : 6; }
-inline int PushStep(int side) { return side == WHITE ? -8 : 8; }
+// A square's bit, as a constant (BB_SINGLE holds the same).
+constexpr U64 Bit(int sq) { return U64(1) << (63 - sq); }
 
-inline void AddPromotions(MoveList& list, int from, int to, int side, int captured) {
-  list.Add(Move(from, to, PW | side, captured, QW | side));
-  list.Add(Move(from, to, PW | side, captured, RW | side));
-  list.Add(Move(from, to, PW | side, captured, BW | side));
-  list.Add(Move(from, to, PW | side, captured, NW | side));
+// The pawn geometry of a side: the row of its double steps and the row before promotion, the
+// step of a pawn, and the squares from which its pawns step onto the squares of b.
+template <int SIDE>
+struct Pawns {
+  static constexpr int START_ROW = SIDE == WHITE ? 6 : 1;
+  static constexpr int PROMO_ROW = SIDE == WHITE ? 1 : 6;
+  static constexpr int STEP = SIDE == WHITE ? -8 : 8;
+  static constexpr U64 START_ROW_BITS = U64(0xFF) << (56 - 8 * START_ROW);
+  static constexpr U64 StepSources(U64 b) { return SIDE == WHITE ? b >> 8 : b << 8; }
+};
+
+template <int SIDE>
+inline void AddPromotions(MoveList& list, int from, int to, int captured) {
+  list.Add(Move(from, to, PW | SIDE, captured, QW | SIDE));
+  list.Add(Move(from, to, PW | SIDE, captured, RW | SIDE));
+  list.Add(Move(from, to, PW | SIDE, captured, BW | SIDE));
+  list.Add(Move(from, to, PW | SIDE, captured, NW | SIDE));
 }
 
 // Moves of every piece of one kind to the squares of its attack set within targets.
@@ -32,61 +43,71 @@ inline void AddPieceMoves(MoveList& list, const Position& pos, int piece, U64 ta
 }
 
 // Knights, bishops, rooks and queens, in that order, to the squares within targets.
-[[gnu::always_inline]] inline void AddOfficerMoves(MoveList& list, const Position& pos, int side,
+template <int SIDE>
+[[gnu::always_inline]] inline void AddOfficerMoves(MoveList& list, const Position& pos,
                                                    U64 targets) {
   const U64 occ = pos.Occupied();
-  AddPieceMoves(list, pos, NW | side, targets, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
-  AddPieceMoves(list, pos, BW | side, targets, [occ](int s) { return BishopAttacks(s, occ); });
-  AddPieceMoves(list, pos, RW | side, targets, [occ](int s) { return RookAttacks(s, occ); });
-  AddPieceMoves(list, pos, QW | side, targets, [occ](int s) { return QueenAttacks(s, occ); });
+  AddPieceMoves(list, pos, NW | SIDE, targets, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
+  AddPieceMoves(list, pos, BW | SIDE, targets, [occ](int s) { return BishopAttacks(s, occ); });
+  AddPieceMoves(list, pos, RW | SIDE, targets, [occ](int s) { return RookAttacks(s, occ); });
+  AddPieceMoves(list, pos, QW | SIDE, targets, [occ](int s) { return QueenAttacks(s, occ); });
 }
 
-inline void AddKingMoves(MoveList& list, const Position& pos, int side, U64 targets) {
-  AddPieceMoves(list, pos, KW | side, targets, [](int s) { return BB_KING_ATTACKS[s]; });
+template <int SIDE>
+inline void AddKingMoves(MoveList& list, const Position& pos, U64 targets) {
+  AddPieceMoves(list, pos, KW | SIDE, targets, [](int s) { return BB_KING_ATTACKS[s]; });
 }
 
 // En passant captures. The en-passant square must be empty with an enemy pawn behind it:
 // a FEN may name any square, and only then is there a pawn to take.
-inline void AddEnPassant(MoveList& list, const Position& pos, int side) {
+template <int SIDE>
+inline void AddEnPassant(MoveList& list, const Position& pos) {
   const int ep = pos.EP();
   if (ep >= 64 || pos.PieceAt(ep) != NOPIECE) return;
-  const int behind = ep - PushStep(side);
-  if (behind < 0 || behind >= 64 || pos.PieceAt(behind) != (PB ^ side)) return;
-  for (U64 pawns = pos.Bits(PW | side) & BB_PAWN_ATTACKS[ep][side ^ 1]; pawns;) {
+  const int behind = ep - Pawns<SIDE>::STEP;
+  if (behind < 0 || behind >= 64 || pos.PieceAt(behind) != (PB ^ SIDE)) return;
+  for (U64 pawns = pos.Bits(PW | SIDE) & BB_PAWN_ATTACKS[ep][SIDE ^ 1]; pawns;) {
     const int from = PopLSB(pawns);
-    list.Add(Move(from, ep, PW | side, PB ^ side));
+    list.Add(Move(from, ep, PW | SIDE, PB ^ SIDE));
   }
 }
 
-// Pawn steps and captures of the pawns in movers. Steps go to pushTargets, captures to
+// Pawn steps and captures of the pawns in movers, pawn by pawn: its step or promotions by a
+// step, its double step, then its captures. Steps go to pushTargets, captures to
 // captureTargets; quietSteps false emits only the promotion steps (the capture generator).
-[[gnu::always_inline]] inline void AddPawnMoves(MoveList& list, const Position& pos, int side,
+template <int SIDE>
+[[gnu::always_inline]] inline void AddPawnMoves(MoveList& list, const Position& pos,
                                                 U64 pushTargets, U64 captureTargets,
                                                 bool quietSteps, U64 movers = ~U64(0)) {
-  const int step = PushStep(side);
-  const U64 enemies = pos.BitsAll(side ^ 1) & captureTargets;
-  for (U64 pawns = pos.Bits(PW | side) & movers; pawns;) {
-    const int from = PopLSB(pawns);
-    const int row = Row(from);
-    const int push = from + step;
-    // The capture generator looks at steps only from the row before promotion.
-    if ((quietSteps || row == PromoRow(side)) && push >= 0 && push < 64 &&
-        pos.PieceAt(push) == NOPIECE) {
-      if (row == PromoRow(side)) {
-        if (pushTargets & BB_SINGLE[push]) AddPromotions(list, from, push, side, 0);
+  using P = Pawns<SIDE>;
+  const U64 pawns = pos.Bits(PW | SIDE) & movers;
+  const U64 empty = ~pos.Occupied();
+  // The pawns whose step square is empty, and those of them on their start row whose double
+  // step's square is empty too.
+  const U64 stepping = pawns & P::StepSources(empty);
+  const U64 doubleStepping = stepping & P::START_ROW_BITS & P::StepSources(P::StepSources(empty));
+  const U64 enemies = pos.BitsAll(SIDE ^ 1) & captureTargets;
+  for (U64 rest = pawns; rest;) {
+    const int from = PopLSB(rest);
+    const U64 bit = BB_SINGLE[from];
+    const bool promoting = Row(from) == P::PROMO_ROW;
+    if (stepping & bit) {
+      const int push = from + P::STEP;
+      if (promoting) {
+        if (pushTargets & BB_SINGLE[push]) AddPromotions<SIDE>(list, from, push, 0);
       } else if (quietSteps) {
-        if (pushTargets & BB_SINGLE[push]) list.Add(Move(from, push, PW | side));
-        const int dbl = push + step;
-        if (row == StartRow(side) && pos.PieceAt(dbl) == NOPIECE && (pushTargets & BB_SINGLE[dbl]))
-          list.Add(Move(from, dbl, PW | side));
+        if (pushTargets & BB_SINGLE[push]) list.Add(Move(from, push, PW | SIDE));
+        const int dbl = push + P::STEP;
+        if ((doubleStepping & bit) && (pushTargets & BB_SINGLE[dbl]))
+          list.Add(Move(from, dbl, PW | SIDE));
       }
     }
-    for (U64 caps = BB_PAWN_ATTACKS[from][side] & enemies; caps;) {
+    for (U64 caps = BB_PAWN_ATTACKS[from][SIDE] & enemies; caps;) {
       const int to = PopLSB(caps);
-      if (row == PromoRow(side))
-        AddPromotions(list, from, to, side, pos.PieceAt(to));
+      if (promoting)
+        AddPromotions<SIDE>(list, from, to, pos.PieceAt(to));
       else
-        list.Add(Move(from, to, PW | side, pos.PieceAt(to)));
+        list.Add(Move(from, to, PW | SIDE, pos.PieceAt(to)));
     }
   }
 }
@@ -94,94 +115,113 @@ inline void AddEnPassant(MoveList& list, const Position& pos, int side) {
 // The squares from which a pawn of side attacks a square of targets, by shifting targets
 // one row back and one file aside (square s is bit 63 - s; a shift must not wrap around from
 // one edge file to the other).
-inline U64 PawnAttackOrigins(U64 targets, int side) {
+template <int SIDE>
+inline U64 PawnAttackOrigins(U64 targets) {
   const U64 FILE_A = 0x8080808080808080ULL, FILE_H = 0x0101010101010101ULL;
-  if (side == WHITE) return ((targets >> 9) & ~FILE_A) | ((targets >> 7) & ~FILE_H);
+  if (SIDE == WHITE) return ((targets >> 9) & ~FILE_A) | ((targets >> 7) & ~FILE_H);
   return ((targets << 7) & ~FILE_A) | ((targets << 9) & ~FILE_H);
 }
 
 // Castling: the king of the side on its home square, the rook on its corner, the right held,
 // the squares between empty and the king's path not attacked.
-inline void AddCastlings(MoveList& list, const Position& pos, int side) {
-  const int king = KW | side, rook = RW | side, enemy = side ^ 1;
-  const int e = side == WHITE ? E1 : E8;
-  if (pos.King(side) != e || pos.PieceAt(e) != king) return;
+template <int SIDE>
+inline void AddCastlings(MoveList& list, const Position& pos) {
+  constexpr int king = KW | SIDE, rook = RW | SIDE, enemy = SIDE ^ 1;
+  constexpr int e = SIDE == WHITE ? E1 : E8;
+  constexpr int f = e + 1, g = e + 2, d = e - 1, c = e - 2, b = e - 3;
+  constexpr uint8 shortRight = SIDE == WHITE ? CASTLE_WK : CASTLE_BK;
+  constexpr uint8 longRight = SIDE == WHITE ? CASTLE_WQ : CASTLE_BQ;
   const uint8 rights = pos.Castlings();
-  const uint8 shortRight = side == WHITE ? CASTLE_WK : CASTLE_BK;
-  const uint8 longRight = side == WHITE ? CASTLE_WQ : CASTLE_BQ;
-  const int f = e + 1, g = e + 2, d = e - 1, c = e - 2, b = e - 3;
-  if ((rights & shortRight) && pos.PieceAt(e + 3) == rook && pos.PieceAt(f) == NOPIECE &&
-      pos.PieceAt(g) == NOPIECE && !pos.IsAttacked(e, enemy) && !pos.IsAttacked(f, enemy) &&
-      !pos.IsAttacked(g, enemy))
+  if (!(rights & (shortRight | longRight)) || pos.King(SIDE) != e || pos.PieceAt(e) != king) return;
+  const U64 occ = pos.Occupied();
+  if ((rights & shortRight) && !(occ & (Bit(f) | Bit(g))) && pos.PieceAt(e + 3) == rook &&
+      !pos.IsAttacked(e, enemy) && !pos.IsAttacked(f, enemy) && !pos.IsAttacked(g, enemy))
     list.Add(Move(e, g, king));
-  if ((rights & longRight) && pos.PieceAt(e - 4) == rook && pos.PieceAt(d) == NOPIECE &&
-      pos.PieceAt(c) == NOPIECE && pos.PieceAt(b) == NOPIECE && !pos.IsAttacked(e, enemy) &&
-      !pos.IsAttacked(d, enemy) && !pos.IsAttacked(c, enemy))
+  if ((rights & longRight) && !(occ & (Bit(d) | Bit(c) | Bit(b))) && pos.PieceAt(e - 4) == rook &&
+      !pos.IsAttacked(e, enemy) && !pos.IsAttacked(d, enemy) && !pos.IsAttacked(c, enemy))
     list.Add(Move(e, c, king));
 }
 
-}  // namespace
-
-void GenAllMoves(MoveList& list, const Position& pos) {
-  const int side = pos.Side();
-  const U64 notOwn = ~pos.BitsAll(side);
+template <int SIDE>
+void AllMoves(MoveList& list, const Position& pos) {
+  const U64 notOwn = ~pos.BitsAll(SIDE);
   list.Clear();
-  AddPawnMoves(list, pos, side, ~U64(0), ~U64(0), true);
-  AddEnPassant(list, pos, side);
-  AddOfficerMoves(list, pos, side, notOwn);
-  AddKingMoves(list, pos, side, notOwn);
-  AddCastlings(list, pos, side);
+  AddPawnMoves<SIDE>(list, pos, ~U64(0), ~U64(0), true);
+  AddEnPassant<SIDE>(list, pos);
+  AddOfficerMoves<SIDE>(list, pos, notOwn);
+  AddKingMoves<SIDE>(list, pos, notOwn);
+  AddCastlings<SIDE>(list, pos);
 }
 
-void GenCapturesAndPromotions(MoveList& list, const Position& pos) {
-  const int side = pos.Side();
-  const U64 enemies = pos.BitsAll(side ^ 1);
+template <int SIDE>
+void CapturesAndPromotions(MoveList& list, const Position& pos) {
+  const U64 enemies = pos.BitsAll(SIDE ^ 1);
   list.Clear();
   // Only pawns on the row before promotion or with a capture have moves here.
-  const U64 promoting = side == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
-  AddPawnMoves(list, pos, side, ~U64(0), ~U64(0), false,
-               promoting | PawnAttackOrigins(enemies, side));
-  AddEnPassant(list, pos, side);
-  AddOfficerMoves(list, pos, side, enemies);
-  AddKingMoves(list, pos, side, enemies);
+  const U64 promoting = SIDE == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+  AddPawnMoves<SIDE>(list, pos, ~U64(0), ~U64(0), false,
+                     promoting | PawnAttackOrigins<SIDE>(enemies));
+  AddEnPassant<SIDE>(list, pos);
+  AddOfficerMoves<SIDE>(list, pos, enemies);
+  AddKingMoves<SIDE>(list, pos, enemies);
 }
 
-void GenCheckEvasions(MoveList& list, const Position& pos) {
-  const int side = pos.Side(), enemy = side ^ 1;
-  const int king = pos.King(side);
+template <int SIDE>
+void CheckEvasions(MoveList& list, const Position& pos) {
+  constexpr int enemy = SIDE ^ 1;
+  const int king = pos.King(SIDE);
   list.Clear();
   U64 targets = 0;
   for (U64 checkers = pos.GetAttacks(uint8(king), uint8(enemy), pos.Occupied()); checkers;) {
     const int checker = PopLSB(checkers);
     targets |= BB_SINGLE[checker] | BB_BETWEEN[checker][king];
   }
-  AddPawnMoves(list, pos, side, targets, targets, true);
-  AddEnPassant(list, pos, side);
-  AddOfficerMoves(list, pos, side, targets);
+  AddPawnMoves<SIDE>(list, pos, targets, targets, true);
+  AddEnPassant<SIDE>(list, pos);
+  AddOfficerMoves<SIDE>(list, pos, targets);
   // The king in check steps to squares not attacked now. A FEN may give the side a second
   // king; only the named one can be in check, so the others answer it like any other piece,
   // by capturing a checker or stepping between.
-  for (U64 kings = pos.Bits(KW | side); kings;) {
+  for (U64 kings = pos.Bits(KW | SIDE); kings;) {
     const int from = PopLSB(kings);
     const bool named = from == king;
-    for (U64 dest = BB_KING_ATTACKS[from] & (named ? ~pos.BitsAll(side) : targets); dest;) {
+    for (U64 dest = BB_KING_ATTACKS[from] & (named ? ~pos.BitsAll(SIDE) : targets); dest;) {
       const int to = PopLSB(dest);
       if (!named || !pos.IsAttacked(uint8(to), uint8(enemy)))
-        list.Add(Move(from, to, KW | side, pos.PieceAt(to)));
+        list.Add(Move(from, to, KW | SIDE, pos.PieceAt(to)));
     }
   }
 }
 
-void AddSimpleChecks(MoveList& list, const Position& pos) {
-  const int side = pos.Side();
-  const int e = pos.King(side ^ 1);
+template <int SIDE>
+void SimpleChecks(MoveList& list, const Position& pos) {
+  const int e = pos.King(SIDE ^ 1);
   const U64 occ = pos.Occupied(), empty = ~occ;
   const U64 rookSet = RookAttacks(e, occ) & empty;
   const U64 bishopSet = BishopAttacks(e, occ) & empty;
   const U64 knightSet = BB_KNIGHT_ATTACKS[e] & empty;
-  AddPieceMoves(list, pos, NW | side, knightSet, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
-  AddPieceMoves(list, pos, BW | side, bishopSet, [occ](int s) { return BishopAttacks(s, occ); });
-  AddPieceMoves(list, pos, RW | side, rookSet, [occ](int s) { return RookAttacks(s, occ); });
-  AddPieceMoves(list, pos, QW | side, rookSet | bishopSet,
+  AddPieceMoves(list, pos, NW | SIDE, knightSet, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
+  AddPieceMoves(list, pos, BW | SIDE, bishopSet, [occ](int s) { return BishopAttacks(s, occ); });
+  AddPieceMoves(list, pos, RW | SIDE, rookSet, [occ](int s) { return RookAttacks(s, occ); });
+  AddPieceMoves(list, pos, QW | SIDE, rookSet | bishopSet,
                 [occ](int s) { return QueenAttacks(s, occ); });
+}
+
+}  // namespace
+
+void GenAllMoves(MoveList& list, const Position& pos) {
+  pos.Side() == WHITE ? AllMoves<WHITE>(list, pos) : AllMoves<BLACK>(list, pos);
+}
+
+void GenCapturesAndPromotions(MoveList& list, const Position& pos) {
+  pos.Side() == WHITE ? CapturesAndPromotions<WHITE>(list, pos)
+                      : CapturesAndPromotions<BLACK>(list, pos);
+}
+
+void GenCheckEvasions(MoveList& list, const Position& pos) {
+  pos.Side() == WHITE ? CheckEvasions<WHITE>(list, pos) : CheckEvasions<BLACK>(list, pos);
+}
+
+void AddSimpleChecks(MoveList& list, const Position& pos) {
+  pos.Side() == WHITE ? SimpleChecks<WHITE>(list, pos) : SimpleChecks<BLACK>(list, pos);
 }
