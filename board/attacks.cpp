@@ -23,7 +23,7 @@ U64 Position::GetAttacks(uint8 to, uint8 side, U64 occ) const {
 }
 
 U64 Position::ExposingSquares(bool inCheck) const {
-  const int side = m_side, enemy = side ^ 1, king = m_st.m_kings[side];
+  const int side = m_st.m_side, enemy = side ^ 1, king = m_st.m_kings[side];
   if (inCheck || m_bits[KW | side] != BB_SINGLE[king]) return ~U64(0);
   // Enemy sliders on the king's lines with exactly one piece between.
   U64 exposing = BB_SINGLE[king];

@@ -39,7 +39,7 @@ bool Position::HasLegalMove() const {
 bool Position::GameOver(char* result) const {
   if (!HasLegalMove()) {
     if (InCheck())
-      strcpy(result, m_side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+      strcpy(result, m_st.m_side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
     else
       strcpy(result, "1/2-1/2 {Draw: stalemate}\n");
     return true;

@@ -76,8 +76,8 @@ inline bool Position::MakeMove(Move mv, U64 exposing) {
   }
 
   m_st.m_castlings &= CASTLING_EFFECT[from] & CASTLING_EFFECT[to];
-  ++m_ply;
-  m_side ^= 1;
+  ++m_st.m_ply;
+  m_st.m_side ^= 1;
   m_st.m_hash ^= s_ZobristSide;
   assert(IsOk());
 
@@ -112,8 +112,6 @@ inline void Position::UnmakeMove(Move mv) {
 
   m_st.CopyFrom(undo.m_state);
   m_undos.Pop();
-  --m_ply;
-  m_side ^= 1;
   assert(IsOk());
 }
 
@@ -128,9 +126,9 @@ inline void Position::MakeNullMove() {
   undo.m_epCapture = false;
   m_st.m_inCheck = -1;
   m_st.m_ep = NO_SQUARE;
-  m_side ^= 1;
+  m_st.m_side ^= 1;
   m_st.m_hash ^= s_ZobristSide;
-  ++m_ply;
+  ++m_st.m_ply;
   assert(IsOk());
 }
 
@@ -138,7 +136,5 @@ inline void Position::UnmakeNullMove() {
   if (m_undos.empty()) return;
   m_st.CopyFrom(m_undos.back().m_state);
   m_undos.Pop();
-  m_side ^= 1;
-  --m_ply;
   assert(IsOk());
 }

@@ -76,7 +76,7 @@ bool Position::SetFEN(const char* fen) {
   // The remaining fields; parsing stops at an unreadable side field.
   if (fields[1] && (fields[1][0] == 'w' || fields[1][0] == 'b')) {
     if (fields[1][0] == 'b') {
-      m_side = BLACK;
+      m_st.m_side = BLACK;
       m_st.m_hash ^= s_ZobristSide;
     }
     if (fields[2]) {
@@ -92,9 +92,9 @@ bool Position::SetFEN(const char* fen) {
       m_st.m_fifty = int(std::clamp(ReadLong(fields[4]), 0LL, FEN_COUNTER_LIMIT));
     }
     if (fields[5]) {
-      long long ply =
-          2 * std::clamp(ReadLong(fields[5]), 0LL, FEN_COUNTER_LIMIT) - (m_side == WHITE ? 2 : 1);
-      m_ply = ply < 0 ? 0 : int(ply);
+      long long ply = 2 * std::clamp(ReadLong(fields[5]), 0LL, FEN_COUNTER_LIMIT) -
+                      (m_st.m_side == WHITE ? 2 : 1);
+      m_st.m_ply = ply < 0 ? 0 : int(ply);
     }
   }
 
@@ -121,7 +121,7 @@ char* Position::FEN(char* out) const {
     if (row < 7) *p++ = '/';
   }
   *p++ = ' ';
-  *p++ = m_side == WHITE ? 'w' : 'b';
+  *p++ = m_st.m_side == WHITE ? 'w' : 'b';
   *p++ = ' ';
   if ((m_st.m_castlings & 0x0F) == 0) *p++ = '-';
   if (m_st.m_castlings & CASTLE_WK) *p++ = 'K';
@@ -165,10 +165,10 @@ void Position::Mirror() {
     if (mirrored == KW) m_st.m_kings[WHITE] = FLIP(sq);
     if (mirrored == KB) m_st.m_kings[BLACK] = FLIP(sq);
   }
-  m_side = old.m_side ^ 1;
-  if (m_side == BLACK) m_st.m_hash ^= s_ZobristSide;
+  m_st.m_side = old.m_st.m_side ^ 1;
+  if (m_st.m_side == BLACK) m_st.m_hash ^= s_ZobristSide;
   m_st.m_fifty = old.m_st.m_fifty;
-  m_ply = old.m_ply;
+  m_st.m_ply = old.m_st.m_ply;
   m_st.m_ep = old.m_st.m_ep == NO_SQUARE ? NO_SQUARE : FLIP(old.m_st.m_ep);
   RecountMaterial();
   uint8 c = old.m_st.m_castlings;
@@ -182,7 +182,7 @@ bool Position::IsOk() const {
   U64 all[2] = {0, 0};
   int count[14] = {0};
   int material[2] = {0, 0}, matIndex[2] = {0, 0};
-  U64 hash = m_side == BLACK ? s_ZobristSide : 0;
+  U64 hash = m_st.m_side == BLACK ? s_ZobristSide : 0;
   uint32 pawnHash = 0;
   for (int sq = 0; sq < 64; ++sq) {
     int p = m_board[sq];
@@ -207,6 +207,6 @@ bool Position::IsOk() const {
     for (const Undo& undo : m_undos) kingTaken |= undo.m_mv.Captured() == king;
     if (m_bits[king] && !kingTaken && !(m_bits[king] & BB_SINGLE[m_st.m_kings[c]])) return false;
   }
-  return hash == m_st.m_hash && pawnHash == m_st.m_pawnHash && m_side <= BLACK &&
+  return hash == m_st.m_hash && pawnHash == m_st.m_pawnHash && m_st.m_side <= BLACK &&
          m_st.m_ep <= NO_SQUARE;
 }

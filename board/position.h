@@ -32,8 +32,8 @@ enum : uint8 {
 
 class Position {
  public:
-  // The scalar state: everything but the board, the bitboards, the ply and the side. Each
-  // history record keeps a copy, and taking a move back copies it back whole.
+  // The scalar state: everything but the board and the bitboards. Each history record keeps
+  // a copy, and taking a move back copies it back whole.
   struct alignas(32) State {
     U64 m_hash = 0;            // key of the placement and side to move
     uint32 m_pawnHash = 0;     // key of the pawns
@@ -44,9 +44,11 @@ class Position {
     uint8 m_castlings = 0;     // rights and has-castled marks
     uint8 m_ep = NO_SQUARE;    // en-passant square or NO_SQUARE
     uint8 m_kings[2] = {};     // king squares
+    uint8 m_side = WHITE;      // side to move
     // InCheck() of this position once asked (-1 until then): making a move or a null move
     // forgets it, taking one back brings back that of the position restored.
     mutable int8 m_inCheck = -1;
+    int32 m_ply = 0;  // plies of the game before this position
 
     // Copies every byte, padding included: the copies are then whole vector moves of the
     // 64 bytes that never overlap, and the next copy reads them straight back from the store
@@ -117,7 +119,7 @@ class Position {
   bool IsAttacked(uint8 sq, uint8 side) const;
   U64 GetAttacks(uint8 to, uint8 side, U64 occ) const;
   bool InCheck() const {
-    if (m_st.m_inCheck < 0) m_st.m_inCheck = IsAttacked(m_st.m_kings[m_side], m_side ^ 1);
+    if (m_st.m_inCheck < 0) m_st.m_inCheck = IsAttacked(m_st.m_kings[m_st.m_side], m_st.m_side ^ 1);
     return m_st.m_inCheck != 0;
   }
   // The from-squares of the side to move whose moves may leave its king attacked: the king
@@ -147,8 +149,8 @@ class Position {
   uint8 King(int colour) const { return m_st.m_kings[colour]; }
   int Material(int colour) const { return m_st.m_material[colour]; }
   int MatIndex(int colour) const { return m_st.m_matIndex[colour]; }
-  int Ply() const { return m_ply; }
-  uint8 Side() const { return m_side; }
+  int Ply() const { return m_st.m_ply; }
+  uint8 Side() const { return m_st.m_side; }
   const History& Undos() const { return m_undos; }
   // Key of the transposition table and the book: Hash() ^ Castlings() ^ EP().
   U64 Key() const { return m_st.m_hash ^ m_st.m_castlings ^ m_st.m_ep; }
@@ -203,8 +205,6 @@ class Position {
   U64 m_bitsAll[2] = {};
   uint8 m_board[64] = {};
   State m_st;
-  int32 m_ply = 0;
-  uint8 m_side = WHITE;
   History m_undos;
 };
 
