@@ -122,7 +122,7 @@ class Search {
   void RecordHash(Move mv, int8 depth, int score, uint8 type, int ply);
   // The table key (Position::Key) of pos after MakeMove(mv) for a move it accepts, worked out
   // from the move alone, so that the child's slot can be fetched before the move is made.
-  static U64 KeyAfter(const Position& pos, Move mv);
+  [[gnu::always_inline]] static U64 KeyAfter(const Position& pos, Move mv);
   void SetOrderValues(MoveList& list, Move hashMove, int ply);
   // The moves of the node at ply (the evasions when in check) in m_lists[ply], with their
   // ordering values.
@@ -255,6 +255,31 @@ class Search {
 };
 
 extern Search g_search;
+
+inline U64 Search::KeyAfter(const Position& pos, Move mv) {
+  const int from = mv.From(), to = mv.To(), p = mv.Piece(), c = mv.Captured(), q = mv.Promotion();
+  const auto& zobrist = Position::s_Zobrist;
+  U64 hash = pos.Hash() ^ Position::s_ZobristSide ^ zobrist[from][p] ^ zobrist[to][q ? q : p];
+  uint8 castlings = pos.Castlings();
+  uint8 ep = NO_SQUARE;
+  if ((p & ~1) == PW) {
+    if (c != 0 && to == pos.EP() && pos.PieceAt(to) == NOPIECE)
+      hash ^= zobrist[(p & 1) == WHITE ? to + 8 : to - 8][c];
+    else if (c != 0)
+      hash ^= zobrist[to][pos.PieceAt(to)];
+    if ((from ^ to) == 16) ep = uint8((from + to) / 2);
+  } else if (c != 0) {
+    hash ^= zobrist[to][pos.PieceAt(to)];
+  } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
+    hash ^= zobrist[to == G1 ? H1 : A1][RW] ^ zobrist[to == G1 ? F1 : D1][RW];
+    castlings |= to == G1 ? CASTLED_WK : CASTLED_WQ;
+  } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
+    hash ^= zobrist[to == G8 ? H8 : A8][RB] ^ zobrist[to == G8 ? F8 : D8][RB];
+    castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
+  }
+  castlings &= CASTLING_EFFECT[from] & CASTLING_EFFECT[to];
+  return hash ^ castlings ^ ep;
+}
 
 // Checking moves and pawn moves to the seventh rank are searched one ply deeper.
 inline bool IsPawnToSeventh(Move mv) {

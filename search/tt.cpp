@@ -97,28 +97,3 @@ void Search::RecordHash(Move mv, int8 depth, int score, uint8 type, int ply) {
   entry.m_mv = mv;
   entry.m_flags = uint8(type | m_hashAge);
 }
-
-U64 Search::KeyAfter(const Position& pos, Move mv) {
-  const int from = mv.From(), to = mv.To(), p = mv.Piece(), c = mv.Captured(), q = mv.Promotion();
-  const auto& zobrist = Position::s_Zobrist;
-  U64 hash = pos.Hash() ^ Position::s_ZobristSide ^ zobrist[from][p] ^ zobrist[to][q ? q : p];
-  uint8 castlings = pos.Castlings();
-  uint8 ep = NO_SQUARE;
-  if ((p & ~1) == PW) {
-    if (c != 0 && to == pos.EP() && pos.PieceAt(to) == NOPIECE)
-      hash ^= zobrist[(p & 1) == WHITE ? to + 8 : to - 8][c];
-    else if (c != 0)
-      hash ^= zobrist[to][pos.PieceAt(to)];
-    if ((from ^ to) == 16) ep = uint8((from + to) / 2);
-  } else if (c != 0) {
-    hash ^= zobrist[to][pos.PieceAt(to)];
-  } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
-    hash ^= zobrist[to == G1 ? H1 : A1][RW] ^ zobrist[to == G1 ? F1 : D1][RW];
-    castlings |= to == G1 ? CASTLED_WK : CASTLED_WQ;
-  } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
-    hash ^= zobrist[to == G8 ? H8 : A8][RB] ^ zobrist[to == G8 ? F8 : D8][RB];
-    castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
-  }
-  castlings &= CASTLING_EFFECT[from] & CASTLING_EFFECT[to];
-  return hash ^ castlings ^ ep;
-}
