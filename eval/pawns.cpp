@@ -2,8 +2,6 @@
 // doubled, isolated, backward and passed pawns) and the kings' pawn-shield counts.
 #include "eval/pawns.h"
 
-#include <algorithm>
-
 #include "board/bitboards.h"
 #include "eval/weights.h"
 
@@ -14,56 +12,70 @@ namespace {
 // of the own back rank: 1 (second rank) is sound, 2 and 3 are weaker, no pawn or one further
 // up counts as missing.
 const int SHIELD_DEFECT[8] = {3, 0, 1, 2, 3, 3, 3, 3};
+
+// Square s is bit 63 - s: rank 8 is the top byte, file a the top bit of each byte.
+constexpr U64 FILE_A = 0x8080808080808080ULL, FILE_H = 0x0101010101010101ULL;
+constexpr U64 RANK_8 = 0xFF00000000000000ULL, RANK_1 = 0x00000000000000FFULL;
+
+// The squares of b and every square towards rank 8 or towards rank 1 of them, the whole files
+// of b, and the squares on the files next to them.
+inline U64 FillNorth(U64 b) {
+  b |= b << 8;
+  b |= b << 16;
+  return b | b << 32;
+}
+inline U64 FillSouth(U64 b) {
+  b |= b >> 8;
+  b |= b >> 16;
+  return b | b >> 32;
+}
+inline U64 Files(U64 b) { return FillNorth(b) | FillSouth(b); }
+inline U64 Beside(U64 b) { return ((b << 1) & ~FILE_H) | ((b >> 1) & ~FILE_A); }
 }  // namespace
 
+// A white pawn on rank 8 and a black pawn on rank 1 read as no pawn in m_rearRows; every test
+// below is what the rearmost rows say, written as sets. White's rows grow towards rank 1.
 void PawnEntry::Read(const Position& pos) {
-  *this = PawnEntry();
   m_lock = pos.PawnHash();
-
   const U64 white = pos.Bits(PW), black = pos.Bits(PB);
-  for (U64 x = white; x;) {
-    const int sq = PopLSB(x);
-    int8& rank = m_rearRows[Col(sq) + 1][WHITE];
-    rank = int8(std::max<int>(rank, Row(sq)));
-  }
-  for (U64 x = black; x;) {
-    const int sq = PopLSB(x);
-    int8& rank = m_rearRows[Col(sq) + 1][BLACK];
-    rank = int8(std::min<int>(rank, Row(sq)));
-  }
+  const U64 whiteRear = white & ~RANK_8, blackRear = black & ~RANK_1;
 
-  for (U64 x = white; x;) {
-    const int sq = PopLSB(x);
-    const int f = Col(sq) + 1, r = Row(sq);
-    m_score += PSQ_P[sq];
-    if (m_rearRows[f][BLACK] == 7 && m_rearRows[f - 1][BLACK] >= r && m_rearRows[f + 1][BLACK] >= r)
-      m_passed[WHITE] |= BB_SINGLE[sq];
-    if (r != m_rearRows[f][WHITE]) m_score += PawnDoubled;
-    if (m_rearRows[f - 1][WHITE] == 0 && m_rearRows[f + 1][WHITE] == 0)
-      m_score += PawnIsolated;
-    else if (m_rearRows[f - 1][WHITE] < r && m_rearRows[f + 1][WHITE] < r)
-      m_score += PawnBackwards;
+  // The rearmost rows and the shield defect of each file, the sentinel files included.
+  int defectW[10], defectB[10];
+  defectW[0] = defectW[9] = defectB[0] = defectB[9] = SHIELD_DEFECT[7];
+  for (int col = 0; col < 8; ++col) {
+    const U64 file = FILE_A >> col;
+    const U64 w = whiteRear & file, b = blackRear & file;
+    const int rowW = w ? Row(LSB(w)) : 0, rowB = b ? Row(__builtin_clzll(b)) : 7;
+    m_rearRows[col + 1][WHITE] = int8(rowW);
+    m_rearRows[col + 1][BLACK] = int8(rowB);
+    defectW[col + 1] = SHIELD_DEFECT[7 - rowW];
+    defectB[col + 1] = SHIELD_DEFECT[rowB];
   }
-  for (U64 x = black; x;) {
-    const int sq = PopLSB(x);
-    const int f = Col(sq) + 1, r = Row(sq);
-    m_score -= PSQ_P[FLIP(sq)];
-    if (m_rearRows[f][WHITE] == 0 && m_rearRows[f - 1][WHITE] <= r && m_rearRows[f + 1][WHITE] <= r)
-      m_passed[BLACK] |= BB_SINGLE[sq];
-    if (r != m_rearRows[f][BLACK]) m_score -= PawnDoubled;
-    if (m_rearRows[f - 1][BLACK] == 7 && m_rearRows[f + 1][BLACK] == 7)
-      m_score -= PawnIsolated;
-    else if (m_rearRows[f - 1][BLACK] > r && m_rearRows[f + 1][BLACK] > r)
-      m_score -= PawnBackwards;
-  }
-
   // A king on file k (0..7) is shielded by files k, k + 1 and k + 2 of m_rearRows.
   for (int k = 0; k < 8; ++k) {
-    m_shield[k][WHITE] = uint8(SHIELD_DEFECT[7 - m_rearRows[k][WHITE]] +
-                               SHIELD_DEFECT[7 - m_rearRows[k + 1][WHITE]] +
-                               SHIELD_DEFECT[7 - m_rearRows[k + 2][WHITE]]);
-    m_shield[k][BLACK] =
-        uint8(SHIELD_DEFECT[m_rearRows[k][BLACK]] + SHIELD_DEFECT[m_rearRows[k + 1][BLACK]] +
-              SHIELD_DEFECT[m_rearRows[k + 2][BLACK]]);
+    m_shield[k][WHITE] = uint8(defectW[k] + defectW[k + 1] + defectW[k + 2]);
+    m_shield[k][BLACK] = uint8(defectB[k] + defectB[k + 1] + defectB[k + 2]);
   }
+
+  // Passed: no enemy pawn on the file (one on the own back rank aside), nor on a file beside
+  // it further up the board.
+  m_passed[WHITE] = white & ~(Files(blackRear) | Beside(FillSouth(black >> 8)));
+  m_passed[BLACK] = black & ~(Files(whiteRear) | Beside(FillNorth(white << 8)));
+  // Isolated: no own pawn on the files beside. Backward: not isolated, and no own pawn beside
+  // it on its rank or further back (never on the far rank).
+  const U64 isolatedW = white & ~Beside(Files(whiteRear));
+  const U64 isolatedB = black & ~Beside(Files(blackRear));
+  const U64 backwardW = white & ~isolatedW & ~Beside(FillNorth(white)) & ~RANK_8;
+  const U64 backwardB = black & ~isolatedB & ~Beside(FillSouth(black)) & ~RANK_1;
+  // Doubled: every pawn but the rearmost of its file.
+  const int doubledW = CountBits(white) - CountBits(Files(white) & RANK_1);
+  const int doubledB = CountBits(black) - CountBits(Files(black) & RANK_1);
+
+  int score = PawnDoubled * (doubledW - doubledB) +
+              PawnIsolated * (CountBits(isolatedW) - CountBits(isolatedB)) +
+              PawnBackwards * (CountBits(backwardW) - CountBits(backwardB));
+  for (U64 x = white; x;) score += PSQ_P[PopLSB(x)];
+  for (U64 x = black; x;) score -= PSQ_P[FLIP(PopLSB(x))];
+  m_score = score;
 }

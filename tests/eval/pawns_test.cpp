@@ -8,6 +8,7 @@
 
 #include "board/bitboards.h"
 #include "board/position.h"
+#include "eval/weights.h"
 
 namespace {
 
@@ -89,6 +90,18 @@ TEST(PawnEntry, ScoreAndPassedPawns) {
     EXPECT_EQ(entry.m_passed[WHITE], Squares(c.passedWhite)) << c.fen;
     EXPECT_EQ(entry.m_passed[BLACK], Squares(c.passedBlack)) << c.fen;
   }
+}
+
+// A white pawn on rank 8 and a black one on rank 1 (a FEN may put them there) read as no pawn
+// of their file: a5 and h4 are passed past them, while a8 and h1 are not; all four are
+// isolated.
+TEST(PawnEntry, PawnsOnTheLastRanksReadAsNone) {
+  const PawnEntry entry = EntryOf("P3k3/8/8/p7/7P/8/8/4K2p w - - 0 1");
+  EXPECT_EQ(RearRows(entry, WHITE), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 4, 0}));
+  EXPECT_EQ(RearRows(entry, BLACK), (std::vector<int>{7, 3, 7, 7, 7, 7, 7, 7, 7, 7}));
+  EXPECT_EQ(entry.m_score, PSQ_P[A8] + PSQ_P[H4] - PSQ_P[FLIP(A5)] - PSQ_P[FLIP(H1)]);
+  EXPECT_EQ(entry.m_passed[WHITE], Squares({H4}));
+  EXPECT_EQ(entry.m_passed[BLACK], Squares({A5}));
 }
 
 TEST(PawnEntry, PawnShield) {
