@@ -19,8 +19,10 @@ Position g_pos;
 void Position::Clear() { *this = Position(); }
 
 void Position::History::Grow() {
-  m_capacity = m_capacity == 0 ? 64 : 2 * m_capacity;
-  m_records.resize(m_capacity);
+  const size_t n = size();
+  m_records.resize(m_records.empty() ? 64 : 2 * m_records.size());
+  m_top = m_records.data() + n;
+  m_end = m_records.data() + m_records.size();
 }
 
 void Position::RecountMaterial() {

@@ -66,29 +66,38 @@ class Position {
     bool m_epCapture;
   };
 
-  // The records, oldest first. Pushing compares the size with the capacity kept beside it,
-  // then stores and increments; growing the storage is out of line.
+  // The records, oldest first. Pushing and popping move a pointer to the top; growing the
+  // storage is out of line. A copy has its own storage and its pointers into it.
   class History {
    public:
-    bool empty() const { return m_size == 0; }
-    size_t size() const { return m_size; }
-    const Undo& back() const { return m_records[m_size - 1]; }
+    History() = default;
+    History(const History& other) { *this = other; }
+    History& operator=(const History& other) {
+      const size_t n = other.size();
+      m_records = other.m_records;
+      m_top = m_records.data() + n;
+      m_end = m_records.data() + m_records.size();
+      return *this;
+    }
+    bool empty() const { return m_top == m_records.data(); }
+    size_t size() const { return size_t(m_top - m_records.data()); }
+    const Undo& back() const { return m_top[-1]; }
     const Undo* begin() const { return m_records.data(); }
-    const Undo* end() const { return m_records.data() + m_size; }
+    const Undo* end() const { return m_top; }
     // The new record, filled in by the caller field by field (a record copied whole from a
     // temporary just written would be read back through the store buffer).
     Undo& Push() {
-      if (m_size == m_capacity) Grow();
-      return m_records[m_size++];
+      if (m_top == m_end) Grow();
+      return *m_top++;
     }
-    void Pop() { --m_size; }
-    void Clear() { m_size = 0; }
+    void Pop() { --m_top; }
+    void Clear() { m_top = m_records.data(); }
 
    private:
     [[gnu::noinline]] void Grow();  // doubles the storage
-    std::vector<Undo> m_records;    // the first m_size entries are the records
-    size_t m_size = 0;
-    size_t m_capacity = 0;  // m_records.size()
+    std::vector<Undo> m_records;    // the storage; the records are those before m_top
+    Undo* m_top = nullptr;          // past the last record
+    Undo* m_end = nullptr;          // past the storage
   };
 
   // Keys by square and piece, by square for the two pawn codes (the pawn key), and the key of

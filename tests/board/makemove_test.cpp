@@ -120,6 +120,39 @@ TEST(MakeMove, NullMove) {
   EXPECT_TRUE(pos.IsOk());
 }
 
+TEST(MakeMove, CopiesTakeBackTheirOwnHistory) {
+  // 80 plies of knight moves: past the history's first storage, so that it has grown.
+  std::string shuffle;
+  for (int i = 0; i < 20; ++i) shuffle += "g1f3 g8f6 f3g1 f6g8 ";
+  Position copy;
+  {
+    Position original = FromFen(STARTING_FEN);
+    Play(original, "e2e4 e7e5 " + shuffle);
+    copy = original;
+    const Position constructed(original);
+    original.UnmakeMove();
+    Play(original, "f6g4");
+    EXPECT_EQ(constructed.Undos().size(), 82u);
+    EXPECT_EQ(constructed.Undos().back().m_mv, Move(F6, G8, NB));
+  }  // the original's storage is gone; the copy keeps its own
+  ASSERT_EQ(copy.Undos().size(), 82u);
+  for (int i = 0; i < 82; ++i) copy.UnmakeMove();
+  EXPECT_TRUE(copy.Undos().empty());
+  EXPECT_EQ(copy.Hash(), FromFen(STARTING_FEN).Hash());
+  EXPECT_EQ(Fen(copy), Fen(FromFen(STARTING_FEN)));
+  EXPECT_TRUE(copy.IsOk());
+  // Assigning a shorter history over a longer one keeps only the shorter one.
+  copy = FromFen(STARTING_FEN);
+  Play(copy, "d2d4");
+  Position longer = FromFen(STARTING_FEN);
+  Play(longer, shuffle);
+  longer = copy;
+  EXPECT_EQ(longer.Undos().size(), 1u);
+  longer.UnmakeMove();
+  EXPECT_TRUE(longer.Undos().empty());
+  EXPECT_EQ(Fen(longer), Fen(FromFen(STARTING_FEN)));
+}
+
 // Walks every move of a position to the given depth, checking after each make and unmake
 // that the incrementally kept fields equal those recomputed from the board.
 void WalkAndCheck(Position& pos, int depth, const std::string& fen) {
