@@ -110,7 +110,11 @@ inline void Position::UnmakeMove(Move mv) {
     MovePiece(to == G8 ? F8 : D8, to == G8 ? H8 : A8, RB);
   }
 
-  m_st.CopyFrom(undo.m_state);
+  // Only captures and promotions change the sums.
+  if (c != 0 || q != 0)
+    m_st.CopyFrom(undo.m_state);
+  else
+    m_st.CopyChangingFrom(undo.m_state);
   m_undos.Pop();
   assert(IsOk());
 }
@@ -134,7 +138,7 @@ inline void Position::MakeNullMove() {
 
 inline void Position::UnmakeNullMove() {
   if (m_undos.empty()) return;
-  m_st.CopyFrom(m_undos.back().m_state);
+  m_st.CopyChangingFrom(m_undos.back().m_state);
   m_undos.Pop();
   assert(IsOk());
 }

@@ -32,30 +32,35 @@ enum : uint8 {
 
 class Position {
  public:
-  // The scalar state: everything but the board and the bitboards. Each history record keeps
-  // a copy, and taking a move back copies it back whole.
+  // The scalar state: everything but the board and the bitboards, in two halves of 32 bytes,
+  // the fields that any move may change and the sums, which only captures and promotions
+  // change. Each history record keeps a copy; taking a move back copies back the first half,
+  // and the sums too after a capture or promotion.
   struct alignas(32) State {
-    U64 m_hash = 0;            // key of the placement and side to move
-    uint32 m_pawnHash = 0;     // key of the pawns
-    int32 m_fifty = 0;         // plies since the last capture or pawn move
-    int32 m_material[2] = {};  // material values by colour
-    int32 m_matIndex[2] = {};  // phase sums by colour
-    uint8 m_count[14] = {};    // pieces by code
-    uint8 m_castlings = 0;     // rights and has-castled marks
-    uint8 m_ep = NO_SQUARE;    // en-passant square or NO_SQUARE
-    uint8 m_kings[2] = {};     // king squares
-    uint8 m_side = WHITE;      // side to move
+    U64 m_hash = 0;          // key of the placement and side to move
+    uint32 m_pawnHash = 0;   // key of the pawns
+    int32 m_fifty = 0;       // plies since the last capture or pawn move
+    int32 m_ply = 0;         // plies of the game before this position
+    uint8 m_castlings = 0;   // rights and has-castled marks
+    uint8 m_ep = NO_SQUARE;  // en-passant square or NO_SQUARE
+    uint8 m_kings[2] = {};   // king squares
+    uint8 m_side = WHITE;    // side to move
     // InCheck() of this position once asked (-1 until then): making a move or a null move
     // forgets it, taking one back brings back that of the position restored.
     mutable int8 m_inCheck = -1;
-    int32 m_ply = 0;  // plies of the game before this position
+    // The sums, from byte 32.
+    alignas(32) int32 m_material[2] = {};  // material values by colour
+    int32 m_matIndex[2] = {};              // phase sums by colour
+    uint8 m_count[14] = {};                // pieces by code
 
-    // Copies every byte, padding included: the copies are then whole vector moves of the
-    // 64 bytes that never overlap, and the next copy reads them straight back from the store
-    // buffer (overlapping moves of just the fields stall there).
+    // The copies take whole halves, padding included: they are then whole vector moves that
+    // never overlap, and the next copy reads them straight back from the store buffer
+    // (overlapping moves of just the fields stall there).
     void CopyFrom(const State& other) { memcpy(this, &other, sizeof(State)); }
+    void CopyChangingFrom(const State& other) { memcpy(this, &other, 32); }  // the first half
   };
-  static_assert(sizeof(State) == 64, "the state is copied in whole vector moves");
+  static_assert(sizeof(State) == 64 && offsetof(State, m_material) == 32,
+                "the state is copied in whole vector moves, each half on its own");
 
   // One history record per move or null move made and not yet taken back.
   struct Undo {
