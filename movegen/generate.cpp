@@ -22,53 +22,53 @@ struct Pawns {
 };
 
 template <int SIDE>
-inline void AddPromotions(MoveList& list, int from, int to, int captured) {
-  list.Add(Move(from, to, PW | SIDE, captured, QW | SIDE));
-  list.Add(Move(from, to, PW | SIDE, captured, RW | SIDE));
-  list.Add(Move(from, to, PW | SIDE, captured, BW | SIDE));
-  list.Add(Move(from, to, PW | SIDE, captured, NW | SIDE));
+inline void AddPromotions(MoveList::Appender& out, int from, int to, int captured) {
+  out.Add(Move(from, to, PW | SIDE, captured, QW | SIDE));
+  out.Add(Move(from, to, PW | SIDE, captured, RW | SIDE));
+  out.Add(Move(from, to, PW | SIDE, captured, BW | SIDE));
+  out.Add(Move(from, to, PW | SIDE, captured, NW | SIDE));
 }
 
 // Moves of every piece of one kind to the squares of its attack set within targets.
 template <typename AttackFn>
-inline void AddPieceMoves(MoveList& list, const Position& pos, int piece, U64 targets,
+inline void AddPieceMoves(MoveList::Appender& out, const Position& pos, int piece, U64 targets,
                           AttackFn attacks) {
   for (U64 pieces = pos.Bits(piece); pieces;) {
     const int from = PopLSB(pieces);
     for (U64 dest = attacks(from) & targets; dest;) {
       const int to = PopLSB(dest);
-      list.Add(Move(from, to, piece, pos.PieceAt(to)));
+      out.Add(Move(from, to, piece, pos.PieceAt(to)));
     }
   }
 }
 
 // Knights, bishops, rooks and queens, in that order, to the squares within targets.
 template <int SIDE>
-[[gnu::always_inline]] inline void AddOfficerMoves(MoveList& list, const Position& pos,
+[[gnu::always_inline]] inline void AddOfficerMoves(MoveList::Appender& out, const Position& pos,
                                                    U64 targets) {
   const U64 occ = pos.Occupied();
-  AddPieceMoves(list, pos, NW | SIDE, targets, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
-  AddPieceMoves(list, pos, BW | SIDE, targets, [occ](int s) { return BishopAttacks(s, occ); });
-  AddPieceMoves(list, pos, RW | SIDE, targets, [occ](int s) { return RookAttacks(s, occ); });
-  AddPieceMoves(list, pos, QW | SIDE, targets, [occ](int s) { return QueenAttacks(s, occ); });
+  AddPieceMoves(out, pos, NW | SIDE, targets, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
+  AddPieceMoves(out, pos, BW | SIDE, targets, [occ](int s) { return BishopAttacks(s, occ); });
+  AddPieceMoves(out, pos, RW | SIDE, targets, [occ](int s) { return RookAttacks(s, occ); });
+  AddPieceMoves(out, pos, QW | SIDE, targets, [occ](int s) { return QueenAttacks(s, occ); });
 }
 
 template <int SIDE>
-inline void AddKingMoves(MoveList& list, const Position& pos, U64 targets) {
-  AddPieceMoves(list, pos, KW | SIDE, targets, [](int s) { return BB_KING_ATTACKS[s]; });
+inline void AddKingMoves(MoveList::Appender& out, const Position& pos, U64 targets) {
+  AddPieceMoves(out, pos, KW | SIDE, targets, [](int s) { return BB_KING_ATTACKS[s]; });
 }
 
 // En passant captures. The en-passant square must be empty with an enemy pawn behind it:
 // a FEN may name any square, and only then is there a pawn to take.
 template <int SIDE>
-inline void AddEnPassant(MoveList& list, const Position& pos) {
+inline void AddEnPassant(MoveList::Appender& out, const Position& pos) {
   const int ep = pos.EP();
   if (ep >= 64 || pos.PieceAt(ep) != NOPIECE) return;
   const int behind = ep - Pawns<SIDE>::STEP;
   if (behind < 0 || behind >= 64 || pos.PieceAt(behind) != (PB ^ SIDE)) return;
   for (U64 pawns = pos.Bits(PW | SIDE) & BB_PAWN_ATTACKS[ep][SIDE ^ 1]; pawns;) {
     const int from = PopLSB(pawns);
-    list.Add(Move(from, ep, PW | SIDE, PB ^ SIDE));
+    out.Add(Move(from, ep, PW | SIDE, PB ^ SIDE));
   }
 }
 
@@ -76,7 +76,7 @@ inline void AddEnPassant(MoveList& list, const Position& pos) {
 // step, its double step, then its captures. Steps go to pushTargets, captures to
 // captureTargets; quietSteps false emits only the promotion steps (the capture generator).
 template <int SIDE>
-[[gnu::always_inline]] inline void AddPawnMoves(MoveList& list, const Position& pos,
+[[gnu::always_inline]] inline void AddPawnMoves(MoveList::Appender& out, const Position& pos,
                                                 U64 pushTargets, U64 captureTargets,
                                                 bool quietSteps, U64 movers = ~U64(0)) {
   using P = Pawns<SIDE>;
@@ -94,20 +94,20 @@ template <int SIDE>
     if (stepping & bit) {
       const int push = from + P::STEP;
       if (promoting) {
-        if (pushTargets & BB_SINGLE[push]) AddPromotions<SIDE>(list, from, push, 0);
+        if (pushTargets & BB_SINGLE[push]) AddPromotions<SIDE>(out, from, push, 0);
       } else if (quietSteps) {
-        if (pushTargets & BB_SINGLE[push]) list.Add(Move(from, push, PW | SIDE));
+        if (pushTargets & BB_SINGLE[push]) out.Add(Move(from, push, PW | SIDE));
         const int dbl = push + P::STEP;
         if ((doubleStepping & bit) && (pushTargets & BB_SINGLE[dbl]))
-          list.Add(Move(from, dbl, PW | SIDE));
+          out.Add(Move(from, dbl, PW | SIDE));
       }
     }
     for (U64 caps = BB_PAWN_ATTACKS[from][SIDE] & enemies; caps;) {
       const int to = PopLSB(caps);
       if (promoting)
-        AddPromotions<SIDE>(list, from, to, pos.PieceAt(to));
+        AddPromotions<SIDE>(out, from, to, pos.PieceAt(to));
       else
-        list.Add(Move(from, to, PW | SIDE, pos.PieceAt(to)));
+        out.Add(Move(from, to, PW | SIDE, pos.PieceAt(to)));
     }
   }
 }
@@ -125,7 +125,7 @@ inline U64 PawnAttackOrigins(U64 targets) {
 // Castling: the king of the side on its home square, the rook on its corner, the right held,
 // the squares between empty and the king's path not attacked.
 template <int SIDE>
-inline void AddCastlings(MoveList& list, const Position& pos) {
+inline void AddCastlings(MoveList::Appender& out, const Position& pos) {
   constexpr int king = KW | SIDE, rook = RW | SIDE, enemy = SIDE ^ 1;
   constexpr int e = SIDE == WHITE ? E1 : E8;
   constexpr int f = e + 1, g = e + 2, d = e - 1, c = e - 2, b = e - 3;
@@ -136,34 +136,36 @@ inline void AddCastlings(MoveList& list, const Position& pos) {
   const U64 occ = pos.Occupied();
   if ((rights & shortRight) && !(occ & (Bit(f) | Bit(g))) && pos.PieceAt(e + 3) == rook &&
       !pos.IsAttacked(e, enemy) && !pos.IsAttacked(f, enemy) && !pos.IsAttacked(g, enemy))
-    list.Add(Move(e, g, king));
+    out.Add(Move(e, g, king));
   if ((rights & longRight) && !(occ & (Bit(d) | Bit(c) | Bit(b))) && pos.PieceAt(e - 4) == rook &&
       !pos.IsAttacked(e, enemy) && !pos.IsAttacked(d, enemy) && !pos.IsAttacked(c, enemy))
-    list.Add(Move(e, c, king));
+    out.Add(Move(e, c, king));
 }
 
 template <int SIDE>
 void AllMoves(MoveList& list, const Position& pos) {
   const U64 notOwn = ~pos.BitsAll(SIDE);
   list.Clear();
-  AddPawnMoves<SIDE>(list, pos, ~U64(0), ~U64(0), true);
-  AddEnPassant<SIDE>(list, pos);
-  AddOfficerMoves<SIDE>(list, pos, notOwn);
-  AddKingMoves<SIDE>(list, pos, notOwn);
-  AddCastlings<SIDE>(list, pos);
+  MoveList::Appender out(list);
+  AddPawnMoves<SIDE>(out, pos, ~U64(0), ~U64(0), true);
+  AddEnPassant<SIDE>(out, pos);
+  AddOfficerMoves<SIDE>(out, pos, notOwn);
+  AddKingMoves<SIDE>(out, pos, notOwn);
+  AddCastlings<SIDE>(out, pos);
 }
 
 template <int SIDE>
 void CapturesAndPromotions(MoveList& list, const Position& pos) {
   const U64 enemies = pos.BitsAll(SIDE ^ 1);
   list.Clear();
+  MoveList::Appender out(list);
   // Only pawns on the row before promotion or with a capture have moves here.
   const U64 promoting = SIDE == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
-  AddPawnMoves<SIDE>(list, pos, ~U64(0), ~U64(0), false,
+  AddPawnMoves<SIDE>(out, pos, ~U64(0), ~U64(0), false,
                      promoting | PawnAttackOrigins<SIDE>(enemies));
-  AddEnPassant<SIDE>(list, pos);
-  AddOfficerMoves<SIDE>(list, pos, enemies);
-  AddKingMoves<SIDE>(list, pos, enemies);
+  AddEnPassant<SIDE>(out, pos);
+  AddOfficerMoves<SIDE>(out, pos, enemies);
+  AddKingMoves<SIDE>(out, pos, enemies);
 }
 
 template <int SIDE>
@@ -171,14 +173,15 @@ void CheckEvasions(MoveList& list, const Position& pos) {
   constexpr int enemy = SIDE ^ 1;
   const int king = pos.King(SIDE);
   list.Clear();
+  MoveList::Appender out(list);
   U64 targets = 0;
   for (U64 checkers = pos.GetAttacks(uint8(king), uint8(enemy), pos.Occupied()); checkers;) {
     const int checker = PopLSB(checkers);
     targets |= BB_SINGLE[checker] | BB_BETWEEN[checker][king];
   }
-  AddPawnMoves<SIDE>(list, pos, targets, targets, true);
-  AddEnPassant<SIDE>(list, pos);
-  AddOfficerMoves<SIDE>(list, pos, targets);
+  AddPawnMoves<SIDE>(out, pos, targets, targets, true);
+  AddEnPassant<SIDE>(out, pos);
+  AddOfficerMoves<SIDE>(out, pos, targets);
   // The king in check steps to squares not attacked now. A FEN may give the side a second
   // king; only the named one can be in check, so the others answer it like any other piece,
   // by capturing a checker or stepping between.
@@ -188,22 +191,23 @@ void CheckEvasions(MoveList& list, const Position& pos) {
     for (U64 dest = BB_KING_ATTACKS[from] & (named ? ~pos.BitsAll(SIDE) : targets); dest;) {
       const int to = PopLSB(dest);
       if (!named || !pos.IsAttacked(uint8(to), uint8(enemy)))
-        list.Add(Move(from, to, KW | SIDE, pos.PieceAt(to)));
+        out.Add(Move(from, to, KW | SIDE, pos.PieceAt(to)));
     }
   }
 }
 
 template <int SIDE>
 void SimpleChecks(MoveList& list, const Position& pos) {
+  MoveList::Appender out(list);
   const int e = pos.King(SIDE ^ 1);
   const U64 occ = pos.Occupied(), empty = ~occ;
   const U64 rookSet = RookAttacks(e, occ) & empty;
   const U64 bishopSet = BishopAttacks(e, occ) & empty;
   const U64 knightSet = BB_KNIGHT_ATTACKS[e] & empty;
-  AddPieceMoves(list, pos, NW | SIDE, knightSet, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
-  AddPieceMoves(list, pos, BW | SIDE, bishopSet, [occ](int s) { return BishopAttacks(s, occ); });
-  AddPieceMoves(list, pos, RW | SIDE, rookSet, [occ](int s) { return RookAttacks(s, occ); });
-  AddPieceMoves(list, pos, QW | SIDE, rookSet | bishopSet,
+  AddPieceMoves(out, pos, NW | SIDE, knightSet, [](int s) { return BB_KNIGHT_ATTACKS[s]; });
+  AddPieceMoves(out, pos, BW | SIDE, bishopSet, [occ](int s) { return BishopAttacks(s, occ); });
+  AddPieceMoves(out, pos, RW | SIDE, rookSet, [occ](int s) { return RookAttacks(s, occ); });
+  AddPieceMoves(out, pos, QW | SIDE, rookSet | bishopSet,
                 [occ](int s) { return QueenAttacks(s, occ); });
 }
 

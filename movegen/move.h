@@ -66,10 +66,26 @@ class MoveList {
   }
 
   void Clear() { m_size = 0; }
-  void Add(Move mv) {
-    m_data[m_size].m_mv = mv;
-    m_size += (m_size < CAPACITY);
-  }
+  void Add(Move mv) { Appender(*this).Add(mv); }
+
+  // Adds moves to a list with the count in a local variable (a register in the generators'
+  // loops, where the list's own count would be read back after every store); the list has the
+  // count again once the appender is destroyed.
+  class Appender {
+   public:
+    explicit Appender(MoveList& list) : m_list(list), m_size(size_t(list.m_size)) {}
+    ~Appender() { m_list.m_size = int(m_size); }
+    Appender(const Appender&) = delete;
+    Appender& operator=(const Appender&) = delete;
+    void Add(Move mv) {
+      m_list.m_data[m_size].m_mv = mv;
+      m_size += (m_size < size_t(CAPACITY));
+    }
+
+   private:
+    MoveList& m_list;
+    size_t m_size;
+  };
 
  private:
   MoveEntry m_data[CAPACITY + 1];
