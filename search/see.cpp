@@ -36,11 +36,15 @@ int Search::SEE(const Position& pos, Move mv) {
   const int to = mv.To();
   // The moving piece leaves its square; the opponent may answer on the destination.
   U64 occupancy = pos.Occupied() & ~BB_SINGLE[mv.From()];
-  U64 attackers =
-      (pos.GetAttacks(uint8(to), WHITE, occupancy) | pos.GetAttacks(uint8(to), BLACK, occupancy)) &
-      occupancy;
   const U64 diagonal = pos.Bits(BW) | pos.Bits(BB) | pos.Bits(QW) | pos.Bits(QB);
   const U64 straight = pos.Bits(RW) | pos.Bits(RB) | pos.Bits(QW) | pos.Bits(QB);
+  // Both sides' attackers at once (what GetAttacks gives for each).
+  U64 attackers =
+      ((pos.Bits(PW) & BB_PAWN_ATTACKS[to][BLACK]) | (pos.Bits(PB) & BB_PAWN_ATTACKS[to][WHITE]) |
+       ((pos.Bits(NW) | pos.Bits(NB)) & BB_KNIGHT_ATTACKS[to]) |
+       ((pos.Bits(KW) | pos.Bits(KB)) & BB_KING_ATTACKS[to]) |
+       (diagonal & BishopAttacks(to, occupancy)) | (straight & RookAttacks(to, occupancy))) &
+      occupancy;
 
   // The swap list: scores[d] is the balance for the side on move at step d before it
   // captures (step 0: the opponent, after the move).

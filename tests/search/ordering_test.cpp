@@ -120,6 +120,9 @@ TEST(StaticExchange, Values) {
       {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", Move(D1, D5, QW, PB), 100 - 1200},
       // Promotion on an undefended square.
       {"8/P7/8/8/8/8/k7/4K3 w - - 0 1", Move(A7, A8, PW, 0, QW), 1100},
+      // ... or by a knight, or by the king.
+      {"4k3/8/8/3p4/8/4n3/8/3QK3 w - - 0 1", Move(D1, D5, QW, PB), 100 - 1200},
+      {"8/8/3k4/3p4/8/8/8/3QK3 w - - 0 1", Move(D1, D5, QW, PB), 100 - 1200},
       // An undefended knight.
       {"4k3/8/8/3n4/8/8/8/3RK3 w - - 0 1", Move(D1, D5, RW, NB), 400},
       // A rook taking a defended pawn loses, unless a second rook stands behind it.
