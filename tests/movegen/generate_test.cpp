@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,10 +48,8 @@ TEST(Generate, PromotionsInOrder) {
 // in every perft position, with either side to move, and in placements with pawns on the edge
 // files and the last ranks.
 TEST(Generate, CapturesAreTheFullListsCapturesAndPromotions) {
-  std::ifstream in(tavik_test::DataPath("perft.epd"));
-  ASSERT_TRUE(in.good());
-  std::vector<std::string> fens;
-  for (std::string line; std::getline(in, line);) fens.push_back(line.substr(0, line.find(';')));
+  std::vector<std::string> fens = tavik_test::PerftFens();
+  ASSERT_FALSE(fens.empty());
   for (const char* odd :
        {"1p4p1/P1P2P1P/pP4Pp/1Pp2pP1/P6p/pPp2Pp1/P1p2p1P/1P4P1 w - - 0 1",
         "1p4p1/P1P2P1P/pP4Pp/1Pp2pP1/P6p/pPp2Pp1/P1p2p1P/1P4P1 b - - 0 1",

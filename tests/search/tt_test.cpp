@@ -2,7 +2,6 @@
 // key a move leads to.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -167,10 +166,8 @@ void ExpectKeysAfter(Position& pos, int d, const std::string& fen) {
 }
 
 TEST(KeyAfter, NamesTheKeyOfEveryMoveMade) {
-  std::ifstream in(tavik_test::DataPath("perft.epd"));
-  ASSERT_TRUE(in.good());
-  std::vector<std::string> fens;
-  for (std::string line; std::getline(in, line);) fens.push_back(line.substr(0, line.find(';')));
+  std::vector<std::string> fens = tavik_test::PerftFens();
+  ASSERT_FALSE(fens.empty());
   // En passant with the square occupied or the pawn missing, castling rights without rooks,
   // pawns on the last ranks, castling that gives up both rights.
   for (const char* odd :

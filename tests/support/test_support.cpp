@@ -1,7 +1,10 @@
-// Test environment: builds the engine's tables once, as start-up does, before any test runs.
+// Test environment: the test data's path, the perft positions, and the engine's tables built
+// once, as start-up does, before any test runs.
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "board/bitboards.h"
 #include "board/position.h"
@@ -10,6 +13,14 @@
 namespace tavik_test {
 
 std::string DataPath(const std::string& name) { return std::string(TAVIK_TEST_DATA) + "/" + name; }
+
+std::vector<std::string> PerftFens() {
+  std::ifstream in(DataPath("perft.epd"));
+  std::vector<std::string> fens;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) fens.push_back(line.substr(0, line.find(';')));
+  return fens;
+}
 
 namespace {
 struct TablesOnce {
