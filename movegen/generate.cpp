@@ -82,25 +82,22 @@ template <int SIDE>
   using P = Pawns<SIDE>;
   const U64 pawns = pos.Bits(PW | SIDE) & movers;
   const U64 empty = ~pos.Occupied();
-  // The pawns whose step square is empty, and those of them on their start row whose double
-  // step's square is empty too.
-  const U64 stepping = pawns & P::StepSources(empty);
-  const U64 doubleStepping = stepping & P::START_ROW_BITS & P::StepSources(P::StepSources(empty));
   const U64 enemies = pos.BitsAll(SIDE ^ 1) & captureTargets;
+  // The pawns that step to an empty square of pushTargets, and those on their start row that
+  // step to an empty square and on to an empty square of pushTargets.
+  const U64 stepping = pawns & P::StepSources(empty & pushTargets);
+  const U64 doubleStepping = pawns & P::START_ROW_BITS & P::StepSources(empty) &
+                             P::StepSources(P::StepSources(empty & pushTargets));
   for (U64 rest = pawns; rest;) {
     const int from = PopLSB(rest);
     const U64 bit = BB_SINGLE[from];
     const bool promoting = Row(from) == P::PROMO_ROW;
-    if (stepping & bit) {
-      const int push = from + P::STEP;
-      if (promoting) {
-        if (pushTargets & BB_SINGLE[push]) AddPromotions<SIDE>(out, from, push, 0);
-      } else if (quietSteps) {
-        if (pushTargets & BB_SINGLE[push]) out.Add(Move(from, push, PW | SIDE));
-        const int dbl = push + P::STEP;
-        if ((doubleStepping & bit) && (pushTargets & BB_SINGLE[dbl]))
-          out.Add(Move(from, dbl, PW | SIDE));
-      }
+    const int push = from + P::STEP;
+    if (promoting) {
+      if (stepping & bit) AddPromotions<SIDE>(out, from, push, 0);
+    } else if (quietSteps) {
+      if (stepping & bit) out.Add(Move(from, push, PW | SIDE));
+      if (doubleStepping & bit) out.Add(Move(from, push + P::STEP, PW | SIDE));
     }
     for (U64 caps = BB_PAWN_ATTACKS[from][SIDE] & enemies; caps;) {
       const int to = PopLSB(caps);
