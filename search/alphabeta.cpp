@@ -50,6 +50,12 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   if (m_pos.IsDraw()) return 0;
   if (!isNull && m_pos.GetRepetitions() > 1) return 0;
 
+  // The null move's child: its slot is fetched at once (the key of the other side to move and
+  // no en-passant square).
+  const bool tryNull = !isNull && !inCheck && m_pos.MatIndex(m_pos.Side()) >= NULL_MOVE_MIN_PHASE &&
+                       depth >= NULL_MOVE_MIN_DEPTH;
+  if (tryNull) PrefetchHash(m_pos.Key() ^ Position::s_ZobristSide ^ m_pos.EP() ^ NO_SQUARE);
+
   // The table: its move orders the moves; a deep enough entry may settle the node.
   Move hashMove = 0;
   if (const HashEntry* entry = ProbeHash()) {
@@ -76,12 +82,6 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     if (e <= alpha - margin) return AlphaBetaQ(alpha, beta, ply, 0);
     if (e >= beta + margin) return beta;
   }
-
-  // The null move's child: its slot is fetched first (the key of the other side to move and
-  // no en-passant square).
-  const bool tryNull = !isNull && !inCheck && m_pos.MatIndex(m_pos.Side()) >= NULL_MOVE_MIN_PHASE &&
-                       depth >= NULL_MOVE_MIN_DEPTH;
-  if (tryNull) PrefetchHash(m_pos.Key() ^ Position::s_ZobristSide ^ m_pos.EP() ^ NO_SQUARE);
 
   // Null move, reduced, when the side has at least a rook's worth of pieces.
   if (tryNull) {
