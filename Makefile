@@ -7,7 +7,7 @@ CXX_CHOICE := $(shell command -v clang++ >/dev/null 2>&1 && echo clang++ || echo
 # Further CMake settings for every build directory, e.g. CMAKE_FLAGS=-DTAVIK_WERROR=ON.
 CMAKE_FLAGS ?=
 
-.PHONY: all run test test-debug test-sanitize perft bench web web-serve web-bench format format-check clean
+.PHONY: all run test test-debug test-sanitize perft bench profile-build web web-serve web-bench format format-check clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j$(JOBS)
@@ -44,6 +44,33 @@ perft: all
 bench: all
 	./$(BUILD)/tavik bench
 
+# A profile-guided engine in $(BUILD)-pgo/tavik: built instrumented, trained on the bench and
+# a perft, then rebuilt with the profile it recorded (in the same folder, where gcc looks for
+# each object's profile by the object's path). Clang needs llvm-profdata to merge it.
+PGO_DIR := $(abspath $(BUILD)-pgo)
+ifeq ($(CXX_CHOICE),clang++)
+  PGO_MERGE := $(shell command -v llvm-profdata 2>/dev/null || ls /usr/bin/llvm-profdata-* 2>/dev/null | tail -1)
+  PGO_GEN := -fprofile-instr-generate=$(PGO_DIR)/profile/%p.profraw
+  PGO_USE := -fprofile-instr-use=$(PGO_DIR)/profile/merged.profdata
+else
+  PGO_GEN := -fprofile-generate=$(PGO_DIR)/profile
+  PGO_USE := -fprofile-use=$(PGO_DIR)/profile -fprofile-partial-training
+endif
+
+profile-build:
+	@if [ "$(CXX_CHOICE)" = clang++ ] && [ -z "$(PGO_MERGE)" ]; then \
+	  echo "make profile-build needs llvm-profdata (apt-get install llvm)"; exit 1; fi
+	rm -rf $(PGO_DIR)
+	cmake -S . -B $(PGO_DIR) -DCMAKE_BUILD_TYPE=Release -DTAVIK_TESTS=OFF \
+	  -DCMAKE_CXX_COMPILER=$(CXX_CHOICE) -DCMAKE_CXX_FLAGS="$(PGO_GEN)" $(CMAKE_FLAGS)
+	cmake --build $(PGO_DIR) -j$(JOBS) --target tavik
+	cd $(PGO_DIR) && ./tavik bench >/dev/null && printf 'xboard\nperft 5\nquit\n' | ./tavik >/dev/null
+	if [ "$(CXX_CHOICE)" = clang++ ]; then \
+	  $(PGO_MERGE) merge -o $(PGO_DIR)/profile/merged.profdata $(PGO_DIR)/profile/*.profraw; fi
+	cmake -S . -B $(PGO_DIR) -DCMAKE_CXX_FLAGS="$(PGO_USE)"
+	cmake --build $(PGO_DIR) -j$(JOBS) --target tavik
+	$(PGO_DIR)/tavik bench
+
 # The web page: the engine built with Emscripten as WebAssembly for a Web Worker, with the
 # board page, in $(WEB_BUILD)/site. Debian's Emscripten finds its JavaScript parser (node-acorn)
 # through NODE_PATH when Node.js is not Debian's own.
@@ -76,4 +103,4 @@ format-check:
 	clang-format --dry-run --Werror $(SOURCES)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-debug $(BUILD)-sanitize $(WEB_BUILD)
+	rm -rf $(BUILD) $(BUILD)-debug $(BUILD)-sanitize $(BUILD)-pgo $(WEB_BUILD)
