@@ -5,6 +5,13 @@
 #include "base/types.h"
 
 extern U64 BB_SINGLE[64];
+// A square's bit as a constant (BB_SINGLE holds the same), and the edge files and the ranks
+// the generators and the evaluation test as sets: rank 8 is the top byte, file a the top bit
+// of each byte.
+constexpr U64 Bit(int sq) { return U64(1) << (63 - sq); }
+constexpr U64 FILE_A = 0x8080808080808080ULL, FILE_H = 0x0101010101010101ULL;
+constexpr U64 RANK_8 = 0xFF00000000000000ULL, RANK_7 = 0x00FF000000000000ULL;
+constexpr U64 RANK_2 = 0x000000000000FF00ULL, RANK_1 = 0x00000000000000FFULL;
 extern U64 BB_DIR[64][8];       // ray from the square in direction code d, square excluded
 extern U64 BB_BETWEEN[64][64];  // squares strictly between two squares on a common line
 extern U64 BB_KNIGHT_ATTACKS[64];

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr U64 Bit(int sq) { return 1ULL << (63 - sq); }
-
 // Knight outposts per colour (Black's are White's seen through FLIP).
 constexpr U64 OUTPOSTS[2] = {Bit(D6) | Bit(E6) | Bit(C5) | Bit(D5) | Bit(E5) | Bit(F5) | Bit(B4) |
                                  Bit(C4) | Bit(D4) | Bit(E4) | Bit(F4) | Bit(G4),
@@ -22,8 +20,6 @@ constexpr U64 TRAP_B_QUEENSIDE = Bit(A2) | Bit(B1), TRAP_B_KINGSIDE = Bit(H2) | 
 // The two enemy pawns that shut each corner.
 constexpr U64 TRAP_W_QUEENSIDE_PAWNS = Bit(B6) | Bit(C7), TRAP_W_KINGSIDE_PAWNS = Bit(G6) | Bit(F7);
 constexpr U64 TRAP_B_QUEENSIDE_PAWNS = Bit(B3) | Bit(C2), TRAP_B_KINGSIDE_PAWNS = Bit(G3) | Bit(F2);
-
-constexpr U64 RANK_7 = 0x00FF000000000000ULL, RANK_2 = 0x000000000000FF00ULL;
 
 // Phase sums at most this: the enemy has few pieces left, and a passed pawn counts his king's
 // distance.

@@ -13,10 +13,6 @@ namespace {
 // up counts as missing.
 const int SHIELD_DEFECT[8] = {3, 0, 1, 2, 3, 3, 3, 3};
 
-// Square s is bit 63 - s: rank 8 is the top byte, file a the top bit of each byte.
-constexpr U64 FILE_A = 0x8080808080808080ULL, FILE_H = 0x0101010101010101ULL;
-constexpr U64 RANK_8 = 0xFF00000000000000ULL, RANK_1 = 0x00000000000000FFULL;
-
 // The squares of b and every square towards rank 8 or towards rank 1 of them, the whole files
 // of b, and the squares on the files next to them.
 inline U64 FillNorth(U64 b) {

@@ -7,9 +7,6 @@
 
 namespace {
 
-// A square's bit, as a constant (BB_SINGLE holds the same).
-constexpr U64 Bit(int sq) { return U64(1) << (63 - sq); }
-
 // The pawn geometry of a side: the row of its double steps and the row before promotion, the
 // step of a pawn, and the squares from which its pawns step onto the squares of b.
 template <int SIDE>
@@ -114,7 +111,6 @@ template <int SIDE>
 // one edge file to the other).
 template <int SIDE>
 inline U64 PawnAttackOrigins(U64 targets) {
-  const U64 FILE_A = 0x8080808080808080ULL, FILE_H = 0x0101010101010101ULL;
   if (SIDE == WHITE) return ((targets >> 9) & ~FILE_A) | ((targets >> 7) & ~FILE_H);
   return ((targets << 7) & ~FILE_A) | ((targets << 9) & ~FILE_H);
 }
@@ -157,7 +153,7 @@ void CapturesAndPromotions(MoveList& list, const Position& pos) {
   list.Clear();
   MoveList::Appender out(list);
   // Only pawns on the row before promotion or with a capture have moves here.
-  const U64 promoting = SIDE == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+  const U64 promoting = SIDE == WHITE ? RANK_7 : RANK_2;
   AddPawnMoves<SIDE>(out, pos, ~U64(0), ~U64(0), false,
                      promoting | PawnAttackOrigins<SIDE>(enemies));
   AddEnPassant<SIDE>(out, pos);
