@@ -55,7 +55,7 @@ static const CommandRow COMMANDS[] = {
     {"sd", 2, RunLimitCommand, "<depth>: search to a fixed depth"},
     {"setboard", 8, OnSetboard, "<fen>: set the position"},
     {"setoption", 8, OnSetoption,
-     "name <name> value <value>: Hash, MultiPV, UCI_LimitStrength, UCI_Elo, LimitKNPS"},
+     "name <name> value <value>: set an option of those \"uci\" lists"},
     {"sn", 2, RunLimitCommand, "<nodes>: search a fixed number of nodes"},
     {"st", 2, RunLimitCommand, "<seconds>: a fixed time per move"},
     {"time", 2, RunLimitCommand, "<centiseconds>: the time left on the engine's clock"},

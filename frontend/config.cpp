@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/io.h"
 #include "base/numbers.h"
 
 Config g_config;
@@ -58,6 +59,29 @@ int Config::GetInt(const char* key, int def) const {
 double Config::GetDouble(const char* key, double def) const {
   const ConfigEntry* entry = Find(key);
   return entry ? atof(entry->m_val) : def;
+}
+
+long long Config::GetIntInRange(const char* key, long long def, long long min,
+                                long long max) const {
+  const ConfigEntry* entry = Find(key);
+  if (!entry) return def;
+  const long long value = ReadLong(entry->m_val);
+  if (value >= min && value <= max) return value;
+  const long long kept = value < min ? min : max;
+  Out("%s: %s %s is out of range %lld..%lld; %lld used\n", CONFIG_FILE, key, entry->m_val, min, max,
+      kept);
+  return kept;
+}
+
+double Config::GetDoubleInRange(const char* key, double def, double min, double max) const {
+  const ConfigEntry* entry = Find(key);
+  if (!entry) return def;
+  const double value = atof(entry->m_val);
+  if (value >= min && value <= max) return value;
+  const double kept = value > max ? max : min;  // below, or not a number
+  Out("%s: %s %s is out of range %.15g..%.15g; %.15g used\n", CONFIG_FILE, key, entry->m_val, min,
+      max, kept);
+  return kept;
 }
 
 int* Config::GetIntArray(const char* key, int* arr, int n) const {

@@ -17,9 +17,13 @@ class Config {
   // the table empty, so every lookup yields its default. Pairs beyond MAX_ENTRIES are ignored.
   void Read(const char* path = CONFIG_FILE);
 
+  bool Has(const char* key) const { return Find(key) != nullptr; }
   const char* GetStr(const char* key, const char* def) const;
   int GetInt(const char* key, int def) const;
   double GetDouble(const char* key, double def) const;
+  // The value kept in [min, max]: one outside is replaced by the nearer end, with a note.
+  long long GetIntInRange(const char* key, long long def, long long min, long long max) const;
+  double GetDoubleInRange(const char* key, double def, double min, double max) const;
   // Stores the numbers of every entry of the key, in file order, into arr[0..n-1]; a later
   // entry overwrites what an earlier one stored. Returns arr.
   int* GetIntArray(const char* key, int* arr, int n) const;

@@ -14,6 +14,7 @@
 #include "eval/evaluate.h"
 #include "frontend/commands.h"
 #include "frontend/config.h"
+#include "frontend/options.h"
 #include "frontend/strength.h"
 #include "search/search.h"
 
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
   InitInput();
   InitBitboards();
   Position::InitHashNumbers();
-  g_search.SetHashMB(g_config.GetDouble("HashMB", HASH_DEFAULT_MB));
+  g_search.SetHashMB(
+      g_config.GetDoubleInRange("HashMB", HASH_DEFAULT_MB, HASH_MIN_MB, HASH_MAX_MB));
+  g_search.m_setOption = SetOption;
   g_book.Init();
   RandSeed32(static_cast<uint32>(time(nullptr)));
   g_pos.SetFEN(STARTING_FEN);

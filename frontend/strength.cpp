@@ -5,30 +5,44 @@
 #include "frontend/config.h"
 #include "search/search.h"
 
-const int NO_KNPS = 9999;
-const int DEFAULT_ELO = 2500;
-
+static bool s_on = false;
+static int s_elo = ELO_MAX;
 static int s_knps = NO_KNPS;
-static int s_elo = DEFAULT_ELO;
 
-void ApplyLimitKNPS(int knps) {
-  if (knps == NO_KNPS) return;
-  s_knps = knps;
-  g_search.m_limitStrength = true;
-  g_search.m_npsLimit = ClampToInt(1000LL * knps);
+// The search's switch and rate from the three settings.
+static void ApplyToSearch() {
+  g_search.m_limitStrength = s_on;
+  if (s_knps != NO_KNPS)
+    g_search.m_npsLimit = ClampToInt(1000LL * s_knps);
+  else
+    g_search.SetElo(s_elo);
 }
 
-int LimitKNPSInEffect() { return s_knps; }
+void ApplyLimitStrength(bool on) {
+  s_on = on;
+  ApplyToSearch();
+}
+
+bool LimitStrengthInEffect() { return s_on; }
 
 void ApplyElo(int elo) {
   s_elo = elo;
-  g_search.SetElo(elo);
+  ApplyToSearch();
 }
 
 int EloInEffect() { return s_elo; }
 
+void ApplyLimitKNPS(int knps) {
+  s_knps = knps;
+  ApplyToSearch();
+}
+
+int LimitKNPSInEffect() { return s_knps; }
+
 void ApplyStrengthConfig(const Config& config) {
-  g_search.m_limitStrength = config.GetInt("UCI_LimitStrength", 0) != 0;
-  ApplyElo(config.GetInt("UCI_Elo", DEFAULT_ELO));
-  ApplyLimitKNPS(config.GetInt("LimitKNPS", NO_KNPS));
+  s_elo = int(config.GetIntInRange("UCI_Elo", ELO_MAX, ELO_MIN, ELO_MAX));
+  s_knps = int(config.GetIntInRange("LimitKNPS", NO_KNPS, KNPS_MIN, NO_KNPS));
+  s_on = config.Has("UCI_LimitStrength") ? config.GetInt("UCI_LimitStrength", 0) != 0
+                                         : s_knps != NO_KNPS;
+  ApplyToSearch();
 }

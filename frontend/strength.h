@@ -4,18 +4,23 @@
 
 class Config;
 
-// A node-rate limit in thousands of nodes per second. 9999 means "none given" and changes
-// nothing; any other value switches limiting on with that rate (v x 1000, clamped to the int
-// range; the search treats rates it cannot use).
+// The ratings the option accepts; the configuration's default is the top one.
+const int ELO_MIN = 1200, ELO_MAX = 2500;
+// A node-rate limit in thousands of nodes per second; NO_KNPS (the top of the range) means
+// none, and the rate comes from the rating.
+const int KNPS_MIN = 1, NO_KNPS = 9999;
+
+// The three settings. Limiting is on only when switched on; the rate it holds is LimitKNPS
+// x 1000 nodes per second when that is not NO_KNPS, else the rating's rate. Values are taken
+// as given (the option table and the configuration keep them in their ranges).
+void ApplyLimitStrength(bool on);
+bool LimitStrengthInEffect();
+void ApplyElo(int elo);
+int EloInEffect();
 void ApplyLimitKNPS(int knps);
-// The last rate given other than 9999 (9999 when none was).
 int LimitKNPSInEffect();
 
-// Sets the node rate from a rating (strength limiting stays as it is).
-void ApplyElo(int elo);
-// The last rating given (by the configuration, 2500 without one, or the option).
-int EloInEffect();
-
-// Start-up: the switch from "UCI_LimitStrength", the rate from "UCI_Elo" (default 2500) and,
-// overriding it, "LimitKNPS".
+// Start-up: "UCI_Elo" (default ELO_MAX) and "LimitKNPS" (default NO_KNPS), each kept in its
+// range with a note; the switch from "UCI_LimitStrength" (not 0: on), or, without that key,
+// on when "LimitKNPS" gives a rate.
 void ApplyStrengthConfig(const Config& config);

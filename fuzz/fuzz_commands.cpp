@@ -183,8 +183,9 @@ void ResetEngine() {
   g_limitState = LimitState();
   g_search.m_multiPV = 1;
   g_search.m_infinite = false;
-  g_search.m_limitStrength = false;
-  ApplyElo(2500);
+  ApplyLimitStrength(false);
+  ApplyLimitKNPS(NO_KNPS);
+  ApplyElo(ELO_MAX);
   if (g_search.m_hashSize != U64(HASH_MB * BYTES_PER_MB / sizeof(HashEntry)))
     g_search.SetHashMB(HASH_MB);
   g_search.ClearHash();

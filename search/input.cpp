@@ -1,11 +1,12 @@
 // Input while a search runs: one waiting line is read and acted on by the kind of search
 // (stop, answer at once, change the line count, quit, or queue lines for the command loop).
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/io.h"
-#include "base/numbers.h"
 #include "board/notation.h"
 #include "search/search.h"
 
@@ -28,12 +29,11 @@ bool NthWord(const char* line, int n, char* out, size_t size) {
   }
 }
 
-// "setoption name MultiPV value N" changes the number of reported lines; other options wait.
-void SetOptionWhileSearching(const char* line, int32& multiPV) {
-  char name[64], value[64];
-  if (NthWord(line, 2, name, sizeof(name)) && strcmp(name, "MultiPV") == 0 &&
-      NthWord(line, 4, value, sizeof(value)))
-    multiPV = ReadInt(value);
+// "setoption name MultiPV ..." (the name in any case): the number of reported lines, which a
+// search changes at once.
+bool SetsMultiPV(const char* line) {
+  char name[64];
+  return NthWord(line, 2, name, sizeof(name)) && strcasecmp(name, "MultiPV") == 0;
 }
 
 // Under xboard, the commands that change the game a thinking search plays in: the search
@@ -82,8 +82,8 @@ void Search::CheckInput() {
     } else if (FirstWordAbbreviates(line, "?", 1) || FirstWordAbbreviates(line, "stop", 4) ||
                FirstWordAbbreviates(line, "new", 3) || FirstWordAbbreviates(line, "result", 6))
       stop = true;
-    else if (FirstWordAbbreviates(line, "setoption", 8))
-      SetOptionWhileSearching(line, m_multiPV);
+    else if (FirstWordAbbreviates(line, "setoption", 8) && SetsMultiPV(line) && m_setOption)
+      m_setOption(line);
     else if (FirstWordAbbreviates(line, "ping", 4))
       g_commandQueue.push_back(line);  // answered after the move
   } else if (m_mode == MODE_ANALYZE) {
@@ -103,8 +103,8 @@ void Search::CheckInput() {
     } else if (FirstWordAbbreviates(line, "exit", 2) || FirstWordAbbreviates(line, "stop", 2) ||
                FirstWordAbbreviates(line, "new", 3)) {
       stop = true;
-    } else if (FirstWordAbbreviates(line, "setoption", 8)) {
-      SetOptionWhileSearching(line, m_multiPV);
+    } else if (FirstWordAbbreviates(line, "setoption", 8) && SetsMultiPV(line) && m_setOption) {
+      m_setOption(line);
     } else if (FirstWordAbbreviates(line, "undo", 4) || FirstWordAbbreviates(line, "remove", 6)) {
       stop = true;
       g_commandQueue.push_back("undo");

@@ -249,6 +249,9 @@ class Search {
   // True when the stop request of the current search came from "stop", "?" or another
   // input line rather than from a limit or the search itself.
   bool m_stopByInput = false;
+  // The front end's "setoption", run at once for a line that sets MultiPV while a search runs
+  // (the next report has the new number of lines); null: such lines are not acted on.
+  void (*m_setOption)(const char* line) = nullptr;
   // True when the input ended the current thinking search with no move to play: under
   // xboard the game changed under it ("force", "new", "setboard", a take-back, "result").
   bool m_moveCancelled = false;

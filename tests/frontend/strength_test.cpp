@@ -1,4 +1,4 @@
-// Strength settings from the configuration and the "LimitKNPS" option.
+// Strength settings from the configuration and the options: switch, rating and direct rate.
 #include "frontend/strength.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@ class StrengthSettings : public ::testing::Test {
                  .string();
   }
   void TearDown() override {
+    ApplyStrengthConfig(Config());  // the settings of a start without the file
     g_search.m_limitStrength = m_limit;
     g_search.m_npsLimit = m_nps;
     std::filesystem::remove(m_path);
@@ -41,28 +42,41 @@ class StrengthSettings : public ::testing::Test {
 };
 
 TEST_F(StrengthSettings, ConfigurationKeys) {
-  Apply("");
-  EXPECT_FALSE(g_search.m_limitStrength);
-  EXPECT_EQ(g_search.m_npsLimit, 2000000);  // rating 2500
-  Apply("UCI_LimitStrength 1\nUCI_Elo 1200\n");
-  EXPECT_TRUE(g_search.m_limitStrength);
-  EXPECT_EQ(g_search.m_npsLimit, 1124);
-  Apply("UCI_Elo 1200\nLimitKNPS 9999\n");  // 9999 is as if the key were absent
-  EXPECT_FALSE(g_search.m_limitStrength);
-  EXPECT_EQ(g_search.m_npsLimit, 1124);
-  Apply("UCI_LimitStrength 0\nLimitKNPS 50\n");  // any other rate switches limiting on
-  EXPECT_TRUE(g_search.m_limitStrength);
-  EXPECT_EQ(g_search.m_npsLimit, 50000);
+  const struct {
+    const char* ini;
+    bool on;
+    int nps;
+  } cases[] = {
+      {"", false, 2000000},  // rating 2500
+      {"UCI_LimitStrength 1\nUCI_Elo 1200\n", true, 1124},
+      {"UCI_Elo 1200\nLimitKNPS 9999\n", false, 1124},        // 9999 is as if the key were absent
+      {"LimitKNPS 50\n", true, 50000},                        // a rate alone switches limiting on
+      {"UCI_LimitStrength 0\nLimitKNPS 50\n", false, 50000},  // the switch says otherwise
+      {"UCI_LimitStrength 1\nLimitKNPS 50\nUCI_Elo 1200\n", true, 50000},  // the rate wins
+      {"UCI_LimitStrength 1\nUCI_Elo 900\nLimitKNPS 0\n", true, 1000},     // kept in range
+  };
+  for (const auto& c : cases) {
+    Apply(c.ini);
+    EXPECT_EQ(g_search.m_limitStrength, c.on) << c.ini;
+    EXPECT_EQ(g_search.m_npsLimit, c.nps) << c.ini;
+  }
 }
 
-TEST_F(StrengthSettings, LimitKNPSOption) {
-  g_search.m_limitStrength = false;
+// The switch alone decides whether the search is held back; LimitKNPS 9999 gives the rating's
+// rate back.
+TEST_F(StrengthSettings, SwitchRatingAndRate) {
+  Apply("");
   ApplyLimitKNPS(50);
+  EXPECT_FALSE(g_search.m_limitStrength);
+  EXPECT_EQ(g_search.m_npsLimit, 50000);
+  ApplyLimitStrength(true);
+  ApplyElo(1200);  // the direct rate stays in force
   EXPECT_TRUE(g_search.m_limitStrength);
   EXPECT_EQ(g_search.m_npsLimit, 50000);
-  ApplyLimitKNPS(9999);  // changes nothing
-  EXPECT_TRUE(g_search.m_limitStrength);
-  EXPECT_EQ(g_search.m_npsLimit, 50000);
+  ApplyLimitKNPS(9999);
+  EXPECT_EQ(g_search.m_npsLimit, 1124);
+  ApplyLimitStrength(false);
+  EXPECT_FALSE(g_search.m_limitStrength);
   ApplyLimitKNPS(5000000);  // the rate in nodes would overflow an int
   EXPECT_EQ(g_search.m_npsLimit, 2147483647);
 }

@@ -41,20 +41,28 @@ class UciE2E : public ::testing::Test {
   bool m_quitSent = false;
 };
 
+// The option lines of "uci" with the given values in effect; the ranges never change.
+std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps) {
+  return "option name Hash type spin default " + std::to_string(hash) +
+         " min 1 max 1048576\n"
+         "option name MultiPV type spin default " +
+         std::to_string(multiPV) +
+         " min 1 max 64\n"
+         "option name UCI_LimitStrength type check default " +
+         (limit ? "true" : "false") +
+         "\n"
+         "option name UCI_Elo type spin default " +
+         std::to_string(elo) +
+         " min 1200 max 2500\n"
+         "option name LimitKNPS type spin default " +
+         std::to_string(knps) + " min 1 max 9999\n";
+}
+
 TEST_F(UciE2E, IdentificationReadinessAndOptionsPrintNothingElse) {
   // The prompt's line is ended first; the defaults are the values in effect.
-  EXPECT_EQ(m_uciText,
-            "\n"
-            "id name Tavik 9.0\n"
-            "id author Oskar Tambe\n"
-            "option name Hash type spin default 32 min 1 max 1024\n"
-            "option name MultiPV type spin default 1 min 1 max 64\n"
-            "option name UCI_LimitStrength type check default false\n"
-            "option name UCI_Elo type spin default 2500 min 1200 max 2500\n"
-            "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
-            "uciok\n");
-  for (const char* line : {"setoption name Hash value 1", "setoption name Hash", "setoption",
-                           "setoption name NoSuch value 3", "ucinewgame", "debug on", "",
+  EXPECT_EQ(m_uciText, "\nid name Tavik 9.0\nid author Oskar Tambe\n" +
+                           OptionLines(32, 1, false, 2500, 9999) + "uciok\n");
+  for (const char* line : {"setoption name Hash value 1", "ucinewgame", "debug on", "",
                            "setoption name UCI_Elo value 1200"}) {
     m_engine.Send(line);
   }
@@ -62,36 +70,66 @@ TEST_F(UciE2E, IdentificationReadinessAndOptionsPrintNothingElse) {
   EXPECT_EQ(m_engine.WaitFor("readyok\n"), "readyok\n");
 }
 
+// A value that cannot be used is refused, one out of range clamped, each with a note; names
+// are read in any case.
+TEST_F(UciE2E, OptionValuesAreCheckedAndClamped) {
+  const struct {
+    const char* line;
+    const char* note;  // the reply, "" for none
+  } cases[] = {
+      {"setoption name MultiPV value 0", "info string MultiPV 0 is out of range 1..64; 1 used\n"},
+      {"setoption name multipv value -3", "info string MultiPV -3 is out of range 1..64; 1 used\n"},
+      {"setoption name MultiPV value abc",
+       "info string MultiPV takes a whole number, not \"abc\"\n"},
+      {"setoption name Hash value 0", "info string Hash 0 is out of range 1..1048576; 1 used\n"},
+      {"setoption name HASH value 2", ""},
+      {"setoption name Hash value 1e+15", "info string Hash takes a whole number, not \"1e+15\"\n"},
+      {"setoption name UCI_Elo value 99999",
+       "info string UCI_Elo 99999 is out of range 1200..2500; 2500 used\n"},
+      {"setoption name LimitKNPS value 0",
+       "info string LimitKNPS 0 is out of range 1..9999; 1 used\n"},
+      {"setoption name uci_limitstrength value FALSE", ""},
+      {"setoption name UCI_LimitStrength value off",
+       "info string UCI_LimitStrength takes true or false, not \"off\"\n"},
+      {"setoption name UCI_LimitStrength value 1",
+       "info string UCI_LimitStrength takes true or false, not \"1\"\n"},
+      {"setoption name NoSuch value 3", "info string No such option: NoSuch\n"},
+      {"setoption name Hash",
+       "info string Hash needs a value: setoption name Hash value <value>\n"},
+      {"setoption", "info string setoption needs a name: setoption name <name> value <value>\n"},
+  };
+  for (const auto& c : cases) {
+    m_engine.Send(c.line);
+    m_engine.Send("isready");
+    EXPECT_EQ(m_engine.WaitFor("readyok\n"), std::string(c.note) + "readyok\n") << c.line;
+  }
+  // What the table holds now: Hash 2, MultiPV 1, the rating 2500, LimitKNPS 1 and limiting
+  // off; "uci" advertises it within the same ranges.
+  m_engine.Send("uci");
+  EXPECT_EQ(m_engine.WaitFor("uciok\n"), "id name Tavik 9.0\nid author Oskar Tambe\n" +
+                                             OptionLines(2, 1, false, 2500, 1) + "uciok\n");
+}
+
 // The advertised defaults follow the configuration file and the options set before "uci".
 TEST(UciOptionsE2E, DefaultsAreTheValuesInEffect) {
   struct Case {
     const char* ini;
     std::vector<const char*> before;  // lines sent after the first "uci"
-    const char* options;              // the option lines of the last "uci"
+    std::string options;              // the option lines of the last "uci"
   };
   const Case cases[] = {
       {"HashMB 64\nUCI_Elo 1800\nUCI_LimitStrength 1\nLimitKNPS 50\n",
        {},
-       "option name Hash type spin default 64 min 1 max 1024\n"
-       "option name MultiPV type spin default 1 min 1 max 64\n"
-       "option name UCI_LimitStrength type check default true\n"
-       "option name UCI_Elo type spin default 1800 min 1200 max 2400\n"
-       "option name LimitKNPS type spin default 50 min 1 max 9999\n"},
-      {"HashMB 0.25\nUCI_Elo 1000\n",
+       OptionLines(64, 1, true, 1800, 50)},
+      // Values of the file outside the ranges are kept in them; a rate alone switches
+      // limiting on.
+      {"HashMB 0.25\nUCI_Elo 1000\nLimitKNPS 20\n",
        {"setoption name MultiPV value 0", "setoption name LimitKNPS value 9999"},
-       "option name Hash type spin default 0 min 0 max 1024\n"
-       "option name MultiPV type spin default 0 min 0 max 64\n"
-       "option name UCI_LimitStrength type check default false\n"
-       "option name UCI_Elo type spin default 1000 min 1000 max 2400\n"
-       "option name LimitKNPS type spin default 9999 min 1 max 9999\n"},
+       OptionLines(1, 1, true, 1200, 9999)},
       {"",
        {"setoption name Hash value 2", "setoption name UCI_Elo value 2100",
         "setoption name UCI_LimitStrength value true", "setoption name MultiPV value 3"},
-       "option name Hash type spin default 2 min 1 max 1024\n"
-       "option name MultiPV type spin default 3 min 1 max 64\n"
-       "option name UCI_LimitStrength type check default true\n"
-       "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
-       "option name LimitKNPS type spin default 9999 min 1 max 9999\n"},
+       OptionLines(2, 3, true, 2100, 9999)},
   };
   for (const Case& c : cases) {
     EngineProcess engine;
@@ -102,8 +140,8 @@ TEST(UciOptionsE2E, DefaultsAreTheValuesInEffect) {
     for (const char* line : c.before) engine.Send(line);
     engine.Send("uci");
     const std::string text = engine.WaitFor("uciok\n");
-    EXPECT_EQ(text,
-              std::string("id name Tavik 9.0\nid author Oskar Tambe\n") + c.options + "uciok\n")
+    EXPECT_EQ(text.substr(text.find("id name")),
+              "id name Tavik 9.0\nid author Oskar Tambe\n" + c.options + "uciok\n")
         << c.ini;
     engine.Send("quit");
     EXPECT_EQ(engine.Wait(), 0);

@@ -191,11 +191,14 @@ TEST(FaultsE2E, UnreadableFilesAreReported) {
   EXPECT_EQ(engine.Wait(), 0);
 }
 
-// A hash table of 100000 MB, which a machine may or may not give, and of 10^15 MB, which none
-// can: at start-up, with no table to keep, the engine says so and takes the default 32 MB;
-// later it keeps the table it has. Either way it plays on.
+// A hash table of 100000 MB, which a machine may or may not give, and of 10^15 MB, which is
+// cut to the top of the range (1 TB, beyond this machine): at start-up, with no table to keep,
+// the engine says so and takes the default 32 MB; later it keeps the table it has. Either way
+// it plays on.
 TEST(FaultsE2E, HashTablesBeyondTheMachine) {
   for (const std::string mb : {"100000", "1e+15"}) {
+    const bool huge = mb != "100000";
+    const std::string used = huge ? "1.04858e+06" : mb;  // the size as the messages print it
     // Under AddressSanitizer a failed allocation must come back as null, as it does without.
     const char* old = getenv("ASAN_OPTIONS");
     const std::string saved = old ? old : "";
@@ -209,23 +212,29 @@ TEST(FaultsE2E, HashTablesBeyondTheMachine) {
       unsetenv("ASAN_OPTIONS");
     ASSERT_TRUE(started);
     const std::string startup = engine.WaitFor(PROMPT);
-    const std::string fallback = "Not enough memory for a hash table of " + mb +
-                                 " MB; using 32 MB\nmain hash:  1398101 nodes = 31.999992 MB\n";
+    const std::string fallback =
+        std::string("init input...\n") +
+        (huge ? "Tavik.ini: HashMB 1e+15 is out of range 1..1048576; 1048576 used\n" : "") +
+        "Not enough memory for a hash table of " + used +
+        " MB; using 32 MB\nmain hash:  1398101 nodes = 31.999992 MB\n";
     const bool refused = startup.find(fallback) != std::string::npos;
-    EXPECT_TRUE(refused || (mb == "100000" &&
-                            startup.find("main hash: 4369066666 nodes") != std::string::npos))
+    EXPECT_TRUE(refused ||
+                (!huge && startup.find("main hash: 4369066666 nodes") != std::string::npos))
         << startup;
     engine.Send("sd 3");
     engine.Send("go");
     engine.WaitFor("\nmove ");
     engine.Send("uci");
     engine.WaitFor("uciok\n");
-    engine.Send("setoption name Hash value " + mb);
+    engine.Send("setoption name Hash value " + (huge ? std::string("1000000000000000") : mb));
     engine.Send("isready");
     const std::string answer = engine.WaitFor("readyok\n");
     if (refused) {
-      EXPECT_EQ(answer, "info string Not enough memory for a hash table of " + mb +
-                            " MB; keeping 1398101 entries\nreadyok\n");
+      EXPECT_EQ(answer, (huge ? "info string Hash 1000000000000000 is out of range 1..1048576; "
+                                "1048576 used\n"
+                              : "") +
+                            std::string("info string Not enough memory for a hash table of ") +
+                            used + " MB; keeping 1398101 entries\nreadyok\n");
     }
     engine.Send("position startpos");
     engine.Send("go nodes 2000");

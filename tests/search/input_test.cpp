@@ -16,6 +16,7 @@ class InputTest : public SearchTest {
   void SetUp() override {
     SearchTest::SetUp();
     g_search.m_benchMode = false;
+    g_search.m_setOption = OnSetoption;
     g_search.m_iterPV.assign(1, Move(E2, E4, PW));
     g_pos.SetFEN(STARTING_FEN);
   }
@@ -50,7 +51,12 @@ TEST_F(InputTest, LinesByKindOfSearch) {
       {MODE_THINKING, "new", true, "", {}, 1},
       {MODE_THINKING, "result 1-0", true, "", {}, 1},
       {MODE_THINKING, "setoption name MultiPV value 4", false, "", {}, 4},
-      {MODE_THINKING, "setoption name MultiPV value", false, "", {}, 1},
+      {MODE_THINKING,
+       "setoption name MultiPV value",
+       false,
+       "MultiPV takes a whole number, not \"\"\n",
+       {},
+       1},
       {MODE_THINKING, "setoption name Hash value 4", false, "", {}, 1},
       {MODE_THINKING, "ping 7", false, "", {"ping 7"}, 1},  // answered after the move
       {MODE_THINKING, "e2e4", false, "", {}, 1},
