@@ -21,7 +21,8 @@ OptionValue Number(long long number) {
 }
 
 const UciOption OPTIONS[] = {
-    {"Hash", OPTION_SPIN, HASH_MIN_MB, HASH_MAX_MB, [] { return Number(llround(g_search.HashMB())); },
+    {"Hash", OPTION_SPIN, HASH_MIN_MB, HASH_MAX_MB,
+     [] { return Number(llround(g_search.HashMB())); },
      [](const OptionValue& v) { g_search.SetHashMB(double(v.m_number)); }},
     {"MultiPV", OPTION_SPIN, MULTIPV_MIN, MULTIPV_MAX, [] { return Number(g_search.m_multiPV); },
      [](const OptionValue& v) { g_search.m_multiPV = int32(v.m_number); }},
@@ -54,14 +55,14 @@ bool CheckValue(const UciOption& option, const char* text, OptionValue* value) {
       long long number = 0;
       if (!ReadWholeNumber(text, &number)) {
         Note();
-  Out("%s takes a whole number, not \"%s\"\n", option.m_name, text);
+        Out("%s takes a whole number, not \"%s\"\n", option.m_name, text);
         return false;
       }
       if (number < option.m_min || number > option.m_max) {
         const long long kept = number < option.m_min ? option.m_min : option.m_max;
         Note();
-  Out("%s %s is out of range %lld..%lld; %lld used\n", option.m_name, text, option.m_min,
-             option.m_max, kept);
+        Out("%s %s is out of range %lld..%lld; %lld used\n", option.m_name, text, option.m_min,
+            option.m_max, kept);
         number = kept;
       }
       value->m_number = number;
@@ -70,7 +71,7 @@ bool CheckValue(const UciOption& option, const char* text, OptionValue* value) {
     case OPTION_CHECK:
       if (strcasecmp(text, "true") != 0 && strcasecmp(text, "false") != 0) {
         Note();
-  Out("%s takes true or false, not \"%s\"\n", option.m_name, text);
+        Out("%s takes true or false, not \"%s\"\n", option.m_name, text);
         return false;
       }
       value->m_number = strcasecmp(text, "true") == 0;
@@ -117,7 +118,9 @@ void PrintOptions() {
         // The value in effect lies in the range, except after a table had to fall back to
         // one entry: the line stays valid.
         long long number = option.m_get().m_number;
-        number = number < option.m_min ? option.m_min : number > option.m_max ? option.m_max : number;
+        number = number < option.m_min   ? option.m_min
+                 : number > option.m_max ? option.m_max
+                                         : number;
         Out("spin default %lld min %lld max %lld\n", number, option.m_min, option.m_max);
         break;
       }
@@ -142,7 +145,7 @@ void SetOption(const char* line) {
   const char* nameStart = nameWord ? AfterWord(nameWord, "name") : nullptr;
   if (!nameStart || !*nameStart) {
     Note();
-  Out("setoption needs a name: setoption name <name> value <value>\n");
+    Out("setoption needs a name: setoption name <name> value <value>\n");
     return;
   }
   const char* valueWord = FindWord(nameStart, "value");
@@ -153,12 +156,12 @@ void SetOption(const char* line) {
   const UciOption* option = FindOption(name.c_str());
   if (!option) {
     Note();
-  Out("No such option: %s\n", name.c_str());
+    Out("No such option: %s\n", name.c_str());
     return;
   }
   if (option->m_type != OPTION_BUTTON && !valueStart) {
     Note();
-  Out("%s needs a value: setoption name %s value <value>\n", option->m_name, option->m_name);
+    Out("%s needs a value: setoption name %s value <value>\n", option->m_name, option->m_name);
     return;
   }
   OptionValue value;
