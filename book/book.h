@@ -3,6 +3,8 @@
 #pragma once
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "base/types.h"
 #include "board/position.h"
@@ -32,11 +34,14 @@ class Book {
   // Adds the records of a binary book file (weights of present keys are summed). False, with
   // the store unchanged, when the file cannot be opened or read.
   bool Load(const char* path);
-  // Writes the store to a binary book file through the temporary file "<file>.saving" beside
-  // it, so that a failed save leaves the previous file intact; the new file keeps the old
-  // one's mode. A link is followed; a file the user may not write is refused; a device or
-  // pipe, a file with other hard links, or one in a directory the user may not write is
-  // written in place. False, with a message, on any failure.
+  // Writes the store to a binary book file through a temporary file of its own beside it
+  // ("<file>.saving.XXXXXX"), which replaces the target only when written whole, so that a
+  // failed save leaves the previous file intact and saves running at once never share a
+  // file; the new file keeps the old one's mode. A link is followed, a link to nothing is
+  // refused; a file the user may not write, or one that no one may write, is refused; a
+  // device or pipe, a file with other hard links, or one in a directory the user may not
+  // write is written in place. True only when the records are in the file; false, with a
+  // message, on any failure.
   bool Save(const char* path);
   // Plays one line of book text on m_pos (the caller sets it to the initial position) and
   // adds 1 to the weight of every position reached.
@@ -52,17 +57,38 @@ class Book {
   // there is a candidate.
   Move GetMove(const Position& pos, char* listing);
 
-  // The store: number of entries ("nodes") and read access for displays and tests.
-  int Size() const { return int(m_data.size()); }
-  const std::map<U64, int>& Data() const { return m_data; }
+  // The store: number of entries ("nodes"), the weight of one key (false when the key is
+  // absent) and every entry in ascending unsigned key order, for displays and tests.
+  int Size() const { return int(m_records.size() + m_added.size()); }
+  bool Find(U64 key, int* weight) const;
+  std::vector<std::pair<U64, int>> Entries() const;
 
  private:
+  // One entry as the file holds it, so that a file is read and written as one block.
+  struct Record {
+    unsigned char m_bytes[12];
+    Record() = default;
+    Record(U64 key, int weight);
+    U64 Key() const;
+    int Weight() const;
+    void SetWeight(int weight);
+  };
+  static bool KeyLess(const Record& a, const Record& b);
+
   // Adds delta to the weight of key, creating the entry with 0 first. Sums beyond the range of
   // a 32-bit weight stop at its limit.
   void AddWeight(U64 key, int delta);
+  // Moves the entries added since the last merge into m_records.
+  void MergeAdded();
+  // ProcessLine without the merge, for reading many lines.
+  void PlayLine(const char* line);
 
-  std::map<U64, int> m_data;  // book key -> weight, ascending unsigned key order
-  Position m_pos;             // working position for reading games and choosing moves
+  // The entries, ascending by unsigned key, one record per key.
+  std::vector<Record> m_records;
+  // Keys absent from m_records that were added since the last merge; every public operation
+  // that adds entries merges them before it returns.
+  std::map<U64, int> m_added;
+  Position m_pos;  // working position for reading games and choosing moves
 };
 
 extern Book g_book;

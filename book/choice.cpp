@@ -17,7 +17,8 @@ static int Append(char* listing, int len, const char* text) {
 
 Move Book::GetMove(const Position& pos, char* listing) {
   listing[0] = 0;
-  if (m_data.find(pos.Key()) == m_data.end()) return 0;
+  int weight = 0;
+  if (!Find(pos.Key(), &weight)) return 0;
   m_pos = pos;
 
   MoveList moves;
@@ -29,14 +30,14 @@ Move Book::GetMove(const Position& pos, char* listing) {
   for (int i = 0; i < moves.Size(); ++i) {
     const Move mv = moves[i].m_mv;
     if (!m_pos.MakeMove(mv)) continue;
-    const auto entry = m_data.find(m_pos.Key());
+    const bool found = Find(m_pos.Key(), &weight);
     m_pos.UnmakeMove();
-    if (entry == m_data.end() || entry->second <= 0) continue;
-    const MoveAndValue candidate = {mv, entry->second};
+    if (!found || weight <= 0) continue;
+    const MoveAndValue candidate = {mv, weight};
     int at = count++;
     for (; at > 0 && candidate < candidates[at - 1]; --at) candidates[at] = candidates[at - 1];
     candidates[at] = candidate;
-    total += U64(entry->second);
+    total += U64(weight);
   }
   if (total == 0) return 0;
 

@@ -61,7 +61,9 @@ bool Book::Import(char* args) {
   const bool failed = ferror(file) != 0;
   free(line);
   fclose(file);
-  m_data.emplace(start.Key(), 1);  // the initial position is always present
+  int weight = 0;
+  if (!Find(start.Key(), &weight)) AddWeight(start.Key(), 1);  // always present
+  MergeAdded();
   if (failed) {
     OutScreen("error reading %s\n", path);
     return false;

@@ -26,6 +26,11 @@ U64 StartKey() {
   return start.Key();
 }
 
+bool HasStart(const Book& book) {
+  int weight = 0;
+  return book.Find(StartKey(), &weight);
+}
+
 // A binary book: every whole record is read, and saving and loading again gives the same store.
 void ReadBinaryBook(const uint8_t* data, size_t size) {
   const std::string path = WriteScratch("in.bin", data, size);
@@ -36,7 +41,7 @@ void ReadBinaryBook(const uint8_t* data, size_t size) {
   FUZZ_CHECK(book.Save(copy.c_str()), Escaped(g_input));
   Book again;
   FUZZ_CHECK(again.Load(copy.c_str()), Escaped(g_input));
-  FUZZ_CHECK(again.Data() == book.Data(), Escaped(g_input));
+  FUZZ_CHECK(again.Entries() == book.Entries(), Escaped(g_input));
 }
 
 // "book.txt" read by the start-up in the scratch directory, where no "book.bin" exists.
@@ -48,7 +53,7 @@ void ReadTextBook(const uint8_t* data, size_t size) {
   book.Init();
   FUZZ_CHECK(fchdir(home) == 0, "fchdir");
   close(home);
-  FUZZ_CHECK(book.Size() >= 1 && book.Data().count(StartKey()) == 1, Escaped(g_input));
+  FUZZ_CHECK(book.Size() >= 1 && HasStart(book), Escaped(g_input));
 }
 
 // A game file imported with a half-move limit and colour filter taken from the next byte.
@@ -60,7 +65,7 @@ void ImportGames(const uint8_t* data, size_t size) {
   Book book;
   book.Clean();
   FUZZ_CHECK(book.Import(&args[0]), Escaped(g_input));
-  FUZZ_CHECK(book.Data().count(StartKey()) == 1, Escaped(g_input));
+  FUZZ_CHECK(HasStart(book), Escaped(g_input));
 }
 
 // "Tavik.ini": at most the table's entries, each key and value one bounded word.

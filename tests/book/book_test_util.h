@@ -82,8 +82,8 @@ inline U64 KeyAfter(const std::string& moves) { return PositionAfter(moves).Key(
 
 // The weight of the position after the moves; -1 when it is not in the store.
 inline int WeightAfter(const Book& book, const std::string& moves) {
-  const auto it = book.Data().find(KeyAfter(moves));
-  return it == book.Data().end() ? -1 : it->second;
+  int weight = 0;
+  return book.Find(KeyAfter(moves), &weight) ? weight : -1;
 }
 
 }  // namespace tavik_test

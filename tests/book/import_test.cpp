@@ -29,7 +29,7 @@ std::string Import(Book& book, const std::string& args, bool expected = true) {
 
 long long TotalWeight(const Book& book) {
   long long sum = 0;
-  for (const auto& entry : book.Data()) sum += entry.second;
+  for (const auto& entry : book.Entries()) sum += entry.second;
   return sum;
 }
 

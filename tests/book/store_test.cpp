@@ -1,9 +1,11 @@
 // The book store and its files: clean, text lines, start-up, the binary file's exact bytes,
 // merging loads, truncated files, saves that fail without harming the previous file, and
-// saves that respect permissions, modes and links and leave no litter when killed.
+// saves that respect permissions, modes and links, run at once without harm and clear the
+// litter of killed ones.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,6 +32,12 @@ using testing::internal::GetCapturedStdout;
 const U64 START_KEY = 0x1481CABC1E0B57A8ull ^ 15 ^ 64;
 const std::string START_RECORD("\xE7\x57\x0B\x1E\xBC\xCA\x81\x14\x01\x00\x00\x00", 12);
 
+// The weight of key; -1 when it is absent.
+int WeightOf(const Book& book, U64 key) {
+  int weight = 0;
+  return book.Find(key, &weight) ? weight : -1;
+}
+
 std::string Record(U64 key, uint32 weight) {
   std::string rec;
   for (int i = 0; i < 8; ++i) rec += char(key >> (8 * i));
@@ -43,8 +51,8 @@ TEST(BookStore, CleanHoldsOnlyTheInitialPositionAndSavesTwelveBytes) {
   book.ProcessLine("e2e4 e7e5");
   book.Clean();
   ASSERT_EQ(book.Size(), 1);
-  EXPECT_EQ(book.Data().begin()->first, START_KEY);
-  EXPECT_EQ(book.Data().begin()->second, 1);
+  EXPECT_EQ(book.Entries().front().first, START_KEY);
+  EXPECT_EQ(book.Entries().front().second, 1);
 
   TempDir dir;
   const std::string path = dir.Path("book.bin");
@@ -87,7 +95,7 @@ TEST(BookStore, InitReadsTheTextFileLineByLineFromTheInitialPosition) {
   Book again;
   again.Init();
   EXPECT_EQ(GetCapturedStdout(), "writing book.bin...\nbook.bin: 6 nodes\n");
-  EXPECT_EQ(again.Data().at(START_KEY), 2);  // 1 from Clean plus the saved 1
+  EXPECT_EQ(WeightOf(again, START_KEY), 2);  // 1 from Clean plus the saved 1
   EXPECT_EQ(WeightAfter(again, "e4 e5 Nf3"), 2);
   EXPECT_EQ(WeightAfter(again, "c4"), -1);
 }
@@ -115,7 +123,7 @@ TEST(BookStore, SaveAndLoadRoundTripAndLoadsMerge) {
   const std::string bytes = ReadFile(path);
   ASSERT_EQ(bytes.size(), 7u * 12);
   std::string expected;
-  for (const auto& entry : book.Data()) expected += Record(entry.first, uint32(entry.second));
+  for (const auto& entry : book.Entries()) expected += Record(entry.first, uint32(entry.second));
   EXPECT_EQ(bytes, expected);
 
   Book loaded;
@@ -124,26 +132,27 @@ TEST(BookStore, SaveAndLoadRoundTripAndLoadsMerge) {
   EXPECT_TRUE(loaded.Load(path.c_str()));
   EXPECT_TRUE(loaded.Load(path.c_str()));
   EXPECT_EQ(GetCapturedStdout(), path + ": 7 nodes\n" + path + ": 7 nodes\n");
-  for (const auto& entry : book.Data()) {
+  for (const auto& entry : book.Entries()) {
     const int extra = entry.first == START_KEY ? 1 : 0;
-    EXPECT_EQ(loaded.Data().at(entry.first), 2 * entry.second + extra);
+    EXPECT_EQ(WeightOf(loaded, entry.first), 2 * entry.second + extra);
   }
 }
 
 TEST(BookStore, LoadKeepsWholeRecordsOfATruncatedFileAndWeightsSaturate) {
   TempDir dir;
   const std::string path = dir.Path("cut.bin");
-  // A negative weight, a weight near the limit loaded twice, and 7 stray bytes at the end.
-  WriteFile(path, Record(5, uint32(-3)) + Record(9, INT_MAX - 1) + Record(9, 5) +
+  // Records out of key order: a weight near the limit loaded twice, a negative weight, and 7
+  // stray bytes at the end.
+  WriteFile(path, Record(9, INT_MAX - 1) + Record(5, uint32(-3)) + Record(9, 5) +
                       std::string("\x01\x02\x03\x04\x05\x06\x07", 7));
   Book book;
   book.Clean();
   CaptureStdout();
   EXPECT_TRUE(book.Load(path.c_str()));
   EXPECT_EQ(GetCapturedStdout(), path + ": 7 bytes at the end ignored\n" + path + ": 3 nodes\n");
-  EXPECT_EQ(book.Data().at(5), -3);
-  EXPECT_EQ(book.Data().at(9), INT_MAX);
-  EXPECT_EQ(book.Data().at(START_KEY), 1);
+  EXPECT_EQ(WeightOf(book, 5), -3);
+  EXPECT_EQ(WeightOf(book, 9), INT_MAX);
+  EXPECT_EQ(WeightOf(book, START_KEY), 1);
 }
 
 TEST(BookStore, LoadFailuresLeaveTheStoreUnchanged) {
@@ -330,9 +339,9 @@ TEST(BookStore, SavesRespectPermissionsModesAndLinks) {
 }
 
 // A save killed halfway (here by the file size limit, whose signal ends the process) leaves
-// at most one temporary file, however often it happens; the next save that succeeds removes
-// it, and the previous book stays as it was until then.
-TEST(BookStore, KilledSavesLeaveOneTemporaryFileAtMost) {
+// its temporary file; the next save that succeeds removes every one of them but the file of a
+// save still running (which holds its lock), and the previous book stays as it was until then.
+TEST(BookStore, KilledSavesLeaveLitterThatTheNextSaveRemoves) {
   TempDir dir;
   const std::string path = dir.Path("book.bin");
   WriteFile(path, START_RECORD);
@@ -354,13 +363,97 @@ TEST(BookStore, KilledSavesLeaveOneTemporaryFileAtMost) {
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
   }
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"book.bin", "book.bin.saving"}));
+  const std::vector<std::string> left = dir.Entries();
+  ASSERT_EQ(left.size(), 4u);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(left[i].rfind("book.bin.saving.", 0), 0u) << left[i];
   EXPECT_EQ(ReadFile(path), START_RECORD);
+  // The file of a save in progress, locked as its save locks it.
+  const std::string live = dir.Path("book.bin.saving.live00");
+  const int liveFd = open(live.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(liveFd, 0);
+  ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
   CaptureStdout();
   EXPECT_TRUE(book.Save(path.c_str()));
   GetCapturedStdout();
+  close(liveFd);
   EXPECT_EQ(ReadFile(path).size(), 11u * 12);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"book.bin"});
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"book.bin", "book.bin.saving.live00"}));
+}
+
+// Two engines saving different books to one file at the same moment: both saves succeed and
+// the file holds one of the two books whole, in every trial.
+TEST(BookStore, SavesAtTheSameTimeEachWriteAWholeBook) {
+  TempDir dir;
+  const std::string path = dir.Path("book.bin");
+  // Two books of 30000 entries each (360 kB), with no key in common.
+  std::string bytes[2];
+  Book books[2];
+  for (int b = 0; b < 2; ++b) {
+    for (uint32 i = 0; i < 30000; ++i) bytes[b] += Record(U64(i) * 2 + b, i + 1);
+    WriteFile(path, bytes[b]);
+    CaptureStdout();
+    ASSERT_TRUE(books[b].Load(path.c_str()));
+    GetCapturedStdout();
+  }
+  for (int trial = 0; trial < 16; ++trial) {
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t pids[2];
+    for (int b = 0; b < 2; ++b) {
+      pids[b] = fork();
+      if (pids[b] == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(start[1]);
+        char c;
+        while (read(start[0], &c, 1) > 0) {
+        }
+        _exit(books[b].Save(path.c_str()) ? 0 : 1);
+      }
+    }
+    close(start[0]);
+    close(start[1]);  // both start now
+    for (int b = 0; b < 2; ++b) {
+      int status = 0;
+      waitpid(pids[b], &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << trial << " " << b;
+    }
+    const std::string saved = ReadFile(path);
+    EXPECT_TRUE(saved == bytes[0] || saved == bytes[1]) << trial << ": " << saved.size();
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"book.bin"}) << trial;
+  }
+}
+
+// Names that must not be replaced by a new file: a link to nothing, a link in a loop, and a
+// file without write permission, which stays refused for root, whom permissions let write it.
+TEST(BookStore, RefusesLinksToNothingAndReadOnlyFiles) {
+  TempDir dir;
+  Book book;
+  book.Clean();
+  const std::string dangling = dir.Path("dangling.bin"), loop = dir.Path("loop.bin");
+  const std::string readOnly = dir.Path("read-only.bin");
+  ASSERT_EQ(symlink(dir.Path("missing.bin").c_str(), dangling.c_str()), 0);
+  ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+  WriteFile(readOnly, "old");
+  chmod(readOnly.c_str(), 0444);
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {dangling, "the link leads to no file"},
+      {loop, "Too many levels of symbolic links"},
+      {readOnly, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    CaptureStdout();
+    EXPECT_FALSE(book.Save(c.path.c_str())) << c.path;
+    EXPECT_EQ(GetCapturedStdout(), "can't save the book to " + c.path + ": " + c.reason + "\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_TRUE(std::filesystem::is_symlink(loop));
+  EXPECT_EQ(ReadFile(readOnly), "old");
+  EXPECT_EQ(ModeOf(readOnly), 0444u);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"dangling.bin", "loop.bin", "read-only.bin"}));
 }
 
 }  // namespace
