@@ -2,10 +2,15 @@
 // doubled, isolated, backward and passed pawns) and the kings' pawn-shield counts.
 #include "eval/pawns.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "board/bitboards.h"
 #include "eval/weights.h"
 
 PawnEntry g_pawnHash[PAWN_HASH_SIZE];
+
+void ClearPawnHash() { std::fill(std::begin(g_pawnHash), std::end(g_pawnHash), PawnEntry()); }
 
 namespace {
 // Shield defect of one file, indexed by how many rows its rearmost own pawn stands in front

@@ -27,6 +27,8 @@ struct alignas(64) PawnEntry {
 const int PAWN_HASH_SIZE = 8192;
 // Indexed by key AND (PAWN_HASH_SIZE - 1); always overwritten on a miss.
 extern PawnEntry g_pawnHash[PAWN_HASH_SIZE];
+// Every entry back to the default one, as at start-up.
+void ClearPawnHash();
 
 // Pawn-shield defect count, 0..9, of a king of that colour on kingSquare.
 inline int PawnShieldWhite(const PawnEntry& entry, uint8 kingSquare) {

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The search runs in one thread.
+const long long SEARCH_THREADS = 1;
+
 OptionValue Number(long long number) {
   OptionValue value;
   value.m_number = number;
@@ -32,6 +35,15 @@ const UciOption OPTIONS[] = {
      [](const OptionValue& v) { ApplyElo(int(v.m_number)); }},
     {"LimitKNPS", OPTION_SPIN, KNPS_MIN, NO_KNPS, [] { return Number(LimitKNPSInEffect()); },
      [](const OptionValue& v) { ApplyLimitKNPS(int(v.m_number)); }},
+    // The range holds the one value in effect, so an accepted value needs nothing done.
+    {"Threads", OPTION_SPIN, SEARCH_THREADS, SEARCH_THREADS, [] { return Number(SEARCH_THREADS); },
+     [](const OptionValue&) {}},
+    {"OwnBook", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_ownBook); },
+     [](const OptionValue& v) { g_search.m_ownBook = v.m_number != 0; }},
+    {"UCI_ShowWDL", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_showWDL); },
+     [](const OptionValue& v) { g_search.m_showWDL = v.m_number != 0; }},
+    {"Clear Hash", OPTION_BUTTON, 0, 0, nullptr,
+     [](const OptionValue&) { g_search.ResetTables(); }},
 };
 
 // Starts a note about a value: an "info string" under UCI, a plain line elsewhere.

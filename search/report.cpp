@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "board/notation.h"
 #include "search/search.h"
+#include "search/wdl.h"
 
 long long Search::ReportPause(long long elapsed) const {
   // Ahead of the node-rate limit; on a clock only while the search stays within half of the
@@ -59,6 +60,10 @@ void Search::PrintPV(int iter, int score, const char* sign) {
       PrintUciScore(entry.m_score);
       if (entry.m_bound != HASH_EXACT)
         Out(entry.m_bound == HASH_BETA ? " lowerbound" : " upperbound");
+      if (m_showWDL) {
+        const WdlShares wdl = WdlOf(entry.m_score, m_pos);
+        Out(" wdl %d %d %d", wdl.m_win, wdl.m_draw, wdl.m_loss);
+      }
       Out(" time %d", Elapsed());
       Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
       const int elapsed = Elapsed();

@@ -185,10 +185,10 @@ void Search::StartThinking(Position& pos) {
   }
 
   // A book move is played at once, except in analysis ("go infinite"), which searches and
-  // reports in book positions too.
+  // reports in book positions too, and with the own book switched off.
   Move best = 0;
   char listing[BOOK_LISTING_SIZE];
-  const Move bookMove = quiet || m_infinite ? Move(0) : g_book.GetMove(pos, listing);
+  const Move bookMove = quiet || m_infinite || !m_ownBook ? Move(0) : g_book.GetMove(pos, listing);
   if (bookMove) {
     if (!uci) Out(" 0 0 0 0      (%s)\n", listing);
     m_stop = true;

@@ -7,6 +7,7 @@
 
 #include "base/io.h"
 #include "base/platform.h"
+#include "eval/pawns.h"
 #include "eval/weights.h"
 
 Search g_search;
@@ -17,6 +18,12 @@ Search::~Search() { ReleaseTable(m_hashTable); }
 
 void Search::ClearHash() {
   if (m_hashTable) memset(static_cast<void*>(m_hashTable), 0, m_hashSize * sizeof(HashEntry));
+}
+
+void Search::ResetTables() {
+  ClearHash();
+  m_hashAge = 0;
+  ClearPawnHash();
 }
 
 void Search::ClearHistory() {

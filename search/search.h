@@ -93,6 +93,9 @@ class Search {
   void SetHashMB(double mb);
   void SetElo(int elo);
   void ClearHash();
+  // "Clear Hash": the table, its generation and the pawn table as a fresh engine has them, so
+  // that the next search is node for node that of a new process.
+  void ResetTables();
   void ClearHistory();
   void ClearKillers();
   void StartThinking(Position& pos);
@@ -226,6 +229,10 @@ class Search {
   MoveList m_lists[MAX_PLY];
   Move m_mateKillers[MAX_PLY];
   int32 m_multiPV = 1;
+  // UCI_ShowWDL: every UCI info line with a score carries the model's win/draw/loss shares.
+  bool m_showWDL = false;
+  // OwnBook: when false, thinking never plays a book move.
+  bool m_ownBook = true;
   MultiPVEntry m_rootPVs[ROOT_PV_COUNT];
   U64 m_nodes = 0;
   int32 m_npsLimit = 0;

@@ -4,7 +4,6 @@
 # a finished game, and no warning about any line. Skips (exit 77) without python-chess.
 import asyncio
 import logging
-import os
 import sys
 import tempfile
 
@@ -15,9 +14,10 @@ except ImportError:
     print("python-chess not found (set PYTHONPATH to a checkout); skipped")
     sys.exit(77)
 
+from checks import check, failures, within
+
 FAIL_FEN = "4r1k1/p1q2p2/2pb1Bp1/1p5p/3Prn1R/1B3P2/PP3PK1/2Q4R b - - 0 1"
 MATED_FEN = "7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"
-failures = []
 warnings = []
 
 
@@ -25,21 +25,6 @@ class Warnings(logging.Handler):
     def emit(self, record):
         if record.levelno >= logging.WARNING:
             warnings.append(record.getMessage())
-
-
-def check(ok, text):
-    print(("ok   " if ok else "FAIL ") + text, flush=True)
-    if not ok:
-        failures.append(text)
-
-
-async def within(awaitable, what):
-    """The result, or the end of the run when the engine does not answer in time."""
-    try:
-        return await asyncio.wait_for(awaitable, 20)
-    except asyncio.TimeoutError:
-        check(False, what + ": no answer within 20 s")
-        os._exit(1)
 
 
 async def main(binary):

@@ -42,7 +42,8 @@ class UciE2E : public ::testing::Test {
 };
 
 // The option lines of "uci" with the given values in effect; the ranges never change.
-std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps) {
+std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bool ownBook = true,
+                        bool showWDL = false) {
   return "option name Hash type spin default " + std::to_string(hash) +
          " min 1 max 1048576\n"
          "option name MultiPV type spin default " +
@@ -55,7 +56,16 @@ std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps) {
          std::to_string(elo) +
          " min 1200 max 2500\n"
          "option name LimitKNPS type spin default " +
-         std::to_string(knps) + " min 1 max 9999\n";
+         std::to_string(knps) +
+         " min 1 max 9999\n"
+         "option name Threads type spin default 1 min 1 max 1\n"
+         "option name OwnBook type check default " +
+         (ownBook ? "true" : "false") +
+         "\n"
+         "option name UCI_ShowWDL type check default " +
+         (showWDL ? "true" : "false") +
+         "\n"
+         "option name Clear Hash type button\n";
 }
 
 TEST_F(UciE2E, IdentificationReadinessAndOptionsPrintNothingElse) {
@@ -93,6 +103,9 @@ TEST_F(UciE2E, OptionValuesAreCheckedAndClamped) {
        "info string UCI_LimitStrength takes true or false, not \"off\"\n"},
       {"setoption name UCI_LimitStrength value 1",
        "info string UCI_LimitStrength takes true or false, not \"1\"\n"},
+      {"setoption name Threads value 4", "info string Threads 4 is out of range 1..1; 1 used\n"},
+      {"setoption name OwnBook value no", "info string OwnBook takes true or false, not \"no\"\n"},
+      {"setoption name clear hash", ""},
       {"setoption name NoSuch value 3", "info string No such option: NoSuch\n"},
       {"setoption name Hash",
        "info string Hash needs a value: setoption name Hash value <value>\n"},
@@ -130,6 +143,9 @@ TEST(UciOptionsE2E, DefaultsAreTheValuesInEffect) {
        {"setoption name Hash value 2", "setoption name UCI_Elo value 2100",
         "setoption name UCI_LimitStrength value true", "setoption name MultiPV value 3"},
        OptionLines(2, 3, true, 2100, 9999)},
+      {"OwnBook 0\n",
+       {"setoption name UCI_ShowWDL value true"},
+       OptionLines(32, 1, false, 2500, 9999, false, true)},
   };
   for (const Case& c : cases) {
     EngineProcess engine;
