@@ -30,10 +30,9 @@ inline void Search::EnterNode() {
   ++m_nodes;
   // The strength pause (nothing unless strength limiting is on).
   if (m_limitStrength) AdjustKNPS();
-  // The hard time and node limits; nothing can act before the first iteration's move. The
-  // node limit is tested at every node, the clock read every CLOCK_CHECK_NODES nodes or, while
-  // the strength pause slows the search, at every node.
-  if ((m_hardLimit != 0 || m_nodesLimit != 0) && !m_iterPV.empty())
+  // The hard time and node limits. The node limit is tested at every node, the clock read
+  // every CLOCK_CHECK_NODES nodes or, while the strength pause slows the search, at every node.
+  if (m_hardLimit != 0 || m_nodesLimit != 0)
     CheckLimits(m_limitStrength || (m_nodes & (CLOCK_CHECK_NODES - 1)) == 0);
   // Every INPUT_POLL_NODES nodes, look at the input.
   if ((m_nodes & (INPUT_POLL_NODES - 1)) == 0) CheckInput();

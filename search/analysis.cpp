@@ -7,8 +7,7 @@ void Search::StartAnalyze(const Position& pos) {
   // A new table generation; no limits.
   AdvanceHashAge();
   SetLimits(0, 0, 0, 0, 0);
-  // Analysis mode, counters, clock, our copy, an empty table. The last line stays, so the
-  // input is polled from the first iteration on.
+  // Analysis mode, counters, clock, our copy, an empty table.
   BeginSearch(pos, MODE_ANALYZE);
 
   // The position analysed.

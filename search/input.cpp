@@ -54,9 +54,9 @@ void AnswerPing(const char* line) {
 }
 
 void Search::CheckInput() {
-  // Nothing is read before the first move exists, after a stop request (the lines after it
-  // belong to the command loop), or in a bench run.
-  if (m_iterPV.empty() || m_stop || m_benchMode) return;
+  // Nothing is read after a stop request (the lines after it belong to the command loop) or
+  // in a bench run.
+  if (m_stop || m_benchMode) return;
   // Is a line waiting? Read it. Once the input has ended, a search that would not end by
   // itself stops as "stop" would; a bounded one goes on to its end.
   char line[LINE_SIZE];

@@ -16,14 +16,13 @@ void Search::SetLimits(int restTime, int depthLimit, U64 nodesLimit, int hardLim
 }
 
 void Search::CheckLimits(bool readClock) {
-  // No limit acts before the first iteration has produced a move.
-  if (m_iterPV.empty()) return;
   // Only thinking and test runs are limited; analysis runs until it is told to stop.
   if (m_mode != MODE_THINKING && m_mode != MODE_EPDTEST) return;
-  // The hard time limit.
+  // The hard time limit acts from the first node, whatever the first iteration costs.
   if (readClock && m_hardLimit != 0 && Elapsed() >= m_hardLimit) m_stop = true;
-  // The node limit.
-  if (m_nodesLimit != 0 && m_nodes >= m_nodesLimit) m_stop = true;
+  // The node limit waits for the first iteration's move: however small, it leaves a search
+  // of depth 1.
+  if (m_nodesLimit != 0 && m_nodes >= m_nodesLimit && !m_iterPV.empty()) m_stop = true;
 }
 
 void Search::SetElo(int elo) {
@@ -56,12 +55,9 @@ void Search::AdjustKNPS() {
 void Search::StrengthPause(long long ms) {
   // The pause ends when the rate would have reached it, as one sleep would; it sleeps in short
   // slices and looks at the input after each, so that an interface is answered at once and a
-  // stop request ends the pause. Before the first move exists no line may be read: a waiting
-  // line then ends the pause instead, so that the first iteration completes and the line is
-  // read by the next pause or poll.
+  // stop request ends the pause.
   const long long end = NowMilliseconds() + ms;
   for (long long left = ms; left > 0 && !m_stop; left = end - NowMilliseconds()) {
-    if (m_iterPV.empty() && InputAvailable()) return;
     SleepMilliseconds(int(left < PAUSE_SLICE_MS ? left : PAUSE_SLICE_MS));
     CheckInput();
   }

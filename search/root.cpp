@@ -49,9 +49,11 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
     // The next best move; illegal ones are skipped.
     const Move mv = list.GetNthBest(i);
     if (!m_pos.MakeMove(mv)) continue;
-    // Count the try; n is the move's number among the legal root moves.
+    // Count the try; n is the move's number among the legal root moves. The first legal move
+    // is the root line from the start of its search, so that a stop even then has a move.
     AddHistoryTry(mv, depth);
     const int n = legal + 1;
+    if (n == 1) m_PV[0].assign(1, mv);
     // Long searches tell a UCI interface which move is being searched.
     if (g_protocol == PROTOCOL_UCI && !m_benchMode && Elapsed() > CURRMOVE_AFTER_MS) {
       char text[8];
@@ -76,7 +78,7 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
     // Take it back; a stop request ends the iteration at once.
     m_pos.UnmakeMove();
     if (m_stop) return alpha;
-    // The first legal move is always a fallback.
+    // The first legal move, with its line, is always a fallback.
     if (n == 1) {
       JoinLine(m_PV[0], mv, 1);
       bestMove = mv;
@@ -219,6 +221,9 @@ void Search::StartThinking(Position& pos) {
     // the search, there is no move to announce.
     if (m_iterDepth == MAX_PLY && best) m_stop = true;
     if (!m_stop || m_moveCancelled) return;
+    // Stopped in the first iteration: the best root move searched so far, or the first legal
+    // one (the game is not over, so there is one).
+    if (!best) best = m_PV[0][0];
   }
 
   // Announce the move. After "go infinite" a search that ended by itself waits for "stop".

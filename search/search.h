@@ -143,7 +143,8 @@ class Search {
   // SEE(pos, mv) < 0, settled at once when what the move wins covers the piece it leaves on
   // the destination.
   static bool SEELosing(const Position& pos, Move mv);
-  // Sets m_stop when a hard limit is reached; the time limit only when readClock.
+  // Sets m_stop when a hard limit is reached: the time limit from the first node (only when
+  // readClock), the node limit once the first iteration has produced a move.
   void CheckLimits(bool readClock = true);
   void AdjustKNPS();
   // Milliseconds by which the search is ahead of the node-rate limit after elapsed ms.
@@ -153,7 +154,7 @@ class Search {
   // The pause the report sleeps after elapsed ms, in milliseconds (0 or less: none).
   long long ReportPause(long long elapsed) const;
   // Sleeps ms milliseconds (none when 0 or less) in slices of PAUSE_SLICE_MS, polling the
-  // input after each; ends early on a stop request or on input before the first move.
+  // input after each; ends early on a stop request.
   void StrengthPause(long long ms);
   U64 Perft(int depth);
   bool StartEpd(const Position& pos, const char* line, int reps, int* total, int* solved,

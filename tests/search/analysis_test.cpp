@@ -13,8 +13,6 @@ class AnalysisTest : public SearchTest {
     SearchTest::SetUp();
     g_search.m_benchMode = false;
     g_pos.SetFEN(STARTING_FEN);
-    // A line left by an earlier search: the poll acts from the first iteration on.
-    g_search.m_iterPV.assign(1, Move(E2, E4, PW));
   }
   static std::string Analyze(const Position& pos) {
     CaptureStdout out;

@@ -76,7 +76,6 @@ TEST_F(EpdTest, ScoresAndTimes) {
 
 TEST_F(EpdTest, ExitStopsThePositionAndTheRunGoesOn) {
   m_stdin.Write("exit\n");
-  g_search.m_iterPV.assign(1, Move(E2, E4, PW));  // the poll acts from the first iteration on
   const std::string out =
       Run("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - bm Qh5; id \"k\";\n"
           "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"mate\";\n",

@@ -145,13 +145,9 @@ TEST_F(InputTest, BoardPrintsTheGamePosition) {
   EXPECT_FALSE(g_search.m_stop);
 }
 
-TEST_F(InputTest, NothingIsReadBeforeTheFirstMoveOrAfterAStop) {
+TEST_F(InputTest, ReadFromTheFirstNodeAndNothingAfterAStop) {
   g_search.m_iterPV.clear();
   Feed(MODE_THINKING, "stop");
-  EXPECT_FALSE(g_search.m_stop);
-  // The line waits for a later poll.
-  g_search.m_iterPV.assign(1, Move(E2, E4, PW));
-  g_search.CheckInput();
   EXPECT_TRUE(g_search.m_stop);
   // After the stop the next line stays for the command loop.
   m_stdin.Write("isready\n");

@@ -119,16 +119,14 @@ TEST_F(LimitsTest, StrengthPauseKeepsTheCountsAndListens) {
   EXPECT_LT(s.Elapsed(), 1000);
   EXPECT_TRUE(s.m_stop);
   EXPECT_EQ(out.Text(), "readyok\n");
-  // Before the first move a waiting line ends the pause and stays for a later poll.
+  // Before the first move exists the pause listens just the same.
   s.m_stop = false;
   s.m_iterPV.clear();
-  m_stdin.Write("isready\n");
+  m_stdin.Write("stop\n");
   s.m_t0 = NowMilliseconds();
   s.AdjustKNPS();
   EXPECT_LT(s.Elapsed(), 1000);
-  char line[64];
-  ASSERT_EQ(InputAvailable(), 1);
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
+  EXPECT_TRUE(s.m_stop);
 }
 
 TEST_F(LimitsTest, LimitsStopOnlyThinkingAndTestRuns) {
@@ -156,12 +154,16 @@ TEST_F(LimitsTest, LimitsStopOnlyThinkingAndTestRuns) {
       EXPECT_EQ(s.m_stop, limited) << mode;
     }
   }
-  // Nothing stops a search before its first move exists.
+  // Before the first move exists the hard time limit stops a search, the node limit does not.
   s.m_iterPV.clear();
   s.m_mode = MODE_THINKING;
+  s.SetLimits(0, 0, 100, 0, 0);
   s.m_stop = false;
   s.CheckLimits();
   EXPECT_FALSE(s.m_stop);
+  s.SetLimits(0, 0, 0, 50, 0);
+  s.CheckLimits();
+  EXPECT_TRUE(s.m_stop);
 }
 
 }  // namespace

@@ -281,13 +281,37 @@ TEST_F(ThinkingTest, NodeLimitOfOneStopsRightAfterDepthOne) {
   EXPECT_EQ(pos.Ply(), 1);
 }
 
-TEST_F(ThinkingTest, OneMillisecondStillGivesACompleteFirstIteration) {
-  Position pos = FromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  g_search.SetLimits(1, 0, 0, 1, 1);
-  g_search.StartThinking(pos);
-  EXPECT_GE(g_search.m_iterDepth, 2);
-  EXPECT_FALSE(g_search.m_iterPV.empty());
-  EXPECT_EQ(pos.Undos().back().m_mv, g_search.m_iterPV[0]);
+// Positions whose first iteration takes seconds (nine queens a side) or far longer (the
+// capture search of 64 pawns runs some fifty plies deep): the hard limit and the input stop it
+// and the best root move searched so far is played, or the first legal move while its search
+// is still under way.
+TEST_F(ThinkingTest, TheHardLimitAndTheInputStopTheFirstIteration) {
+  const char* const fens[] = {
+      "4k3/1q2q1q1/2q2q2/1q3Q2/2qq4/QQ1QQQ1q/Q5Q1/4K1Q1 w - - 0 1",
+      "pppppppp/pppppppp/pppppppp/pppppppp/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP w - - 0 1",
+  };
+  for (const char* fen : fens) {
+    for (const bool byInput : {false, true}) {
+      Position pos = FromFen(fen);
+      const std::vector<std::string> legal = LegalMoves(pos, false);
+      g_search.m_benchMode = !byInput;
+      if (byInput) m_stdin.Write("stop\n");
+      g_search.SetLimits(0, 0, 0, byInput ? 0 : 30, 0);
+      const long long start = NowMilliseconds();
+      {
+        CaptureStdout out;
+        g_search.StartThinking(pos);
+      }
+      EXPECT_LT(NowMilliseconds() - start, 1000) << fen;
+      EXPECT_TRUE(g_search.m_iterPV.empty()) << fen;
+      ASSERT_EQ(pos.Ply(), 1) << fen;
+      const Move played = pos.Undos().back().m_mv;
+      EXPECT_EQ(played, g_search.m_PV[0][0]) << fen;
+      EXPECT_NE(std::find(legal.begin(), legal.end(), Long(played)), legal.end()) << fen;
+      // Stopped by the input, the search ends at the first poll.
+      if (byInput) EXPECT_EQ(g_search.m_nodes, INPUT_POLL_NODES) << fen;
+    }
+  }
 }
 
 TEST_F(ThinkingTest, AFailedIterationIsSearchedAgainWithTheWindowReopenedAsAsked) {
