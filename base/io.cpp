@@ -6,7 +6,9 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "base/lines.h"
 #include "base/platform.h"
 
 int g_protocol = PROTOCOL_CONSOLE;
@@ -45,41 +47,40 @@ void InitInput() {
   is_pipe = !PrepareStandardStreams();
 }
 
+void OutInfo(const char* format, ...) {
+  if (g_protocol == PROTOCOL_UCI) Out("info string ");
+  va_list args;
+  va_start(args, format);
+  char text[1024];
+  vsnprintf(text, sizeof(text), format, args);
+  va_end(args);
+  Out("%s\n", text);
+}
+
 namespace {
 
-// Standard input is read in blocks into this one buffer, which both the poll and the line
-// reader use: a line that a block brought in is seen by the next poll. The bytes not yet
-// handed out are input_buf[input_begin, input_end); input_ended is set once a read has met
-// the end of input or failed, and stays set.
-char input_buf[65536];
-size_t input_begin = 0, input_end = 0;
-bool input_ended = false;
+// Standard input is read in blocks into this one splitter, which both the poll and the line
+// reader use: a line that a block brought in is seen by the next poll.
+LineSplitter input;
 
-// One read of whatever is there (it waits when nothing is); false at the end of input.
+// One read of whatever is there (it waits when nothing is); false at the end of input or on a
+// read error, after which the splitter has ended.
 bool FillInput() {
-  if (input_begin > 0) {
-    memmove(input_buf, input_buf + input_begin, input_end - input_begin);
-    input_end -= input_begin;
-    input_begin = 0;
-  }
-  const size_t n = ReadStandardInput(input_buf + input_end, sizeof(input_buf) - input_end);
+  char block[65536];
+  const size_t n = ReadStandardInput(block, sizeof(block));
   if (n == 0) {
-    input_ended = true;
+    input.End();
     return false;
   }
-  input_end += n;
+  input.Append(block, n);
   return true;
 }
 
-// Length of the next line the reader hands out, newline included, when the buffer holds it
-// whole: up to the newline, at most max bytes, or what is left at the end of input; else 0.
-size_t BufferedLine(size_t max) {
-  const size_t have = input_end - input_begin;
-  const size_t look = have < max ? have : max;
-  const void* newline = memchr(input_buf + input_begin, '\n', look);
-  if (newline) return size_t(static_cast<const char*>(newline) - (input_buf + input_begin)) + 1;
-  if (have >= max || (input_ended && have > 0)) return look;
-  return 0;
+// True when a whole line is held; a line over the limit that went by is reported.
+bool HasInputLine() {
+  const bool has = input.HasLine();
+  if (input.TakeDropped()) OutInfo("an input line longer than 64 MB was skipped");
+  return has;
 }
 
 }  // namespace
@@ -89,37 +90,35 @@ int InputAvailable() {
   // device full) ends the program like the exceptional condition: nobody reads the results.
   if (ferror(stdout)) exit(1);
   // A whole line already read; nothing once the input has ended.
-  if (BufferedLine(sizeof(input_buf)) > 0) return 1;
-  if (input_ended) return 0;
+  if (HasInputLine()) return 1;
+  if (input.Ended()) return 0;
   if (StandardInputReadable()) {
     // Readable: take what is there, without waiting for the rest of a line (at the end of
-    // input, a last line without its newline is whole).
+    // input, a last line without its line end is whole).
     FillInput();
-    return BufferedLine(sizeof(input_buf)) > 0;
+    return HasInputLine();
   }
   return 0;
 }
 
-char* ReadInput(char* buf, int size) {
-  // At most size - 1 bytes, and no more than the buffer holds (a full buffer is a whole piece).
-  const size_t max = std::min(size > 1 ? size_t(size) - 1 : 0, sizeof(input_buf));
-  size_t len;
-  while ((len = BufferedLine(max)) == 0) {
-    if (input_ended) return nullptr;
+bool ReadInput(std::string& line) {
+  while (!HasInputLine()) {
+    if (input.Ended()) return false;
     FillInput();
   }
-  memcpy(buf, input_buf + input_begin, len);
-  buf[len] = 0;
-  input_begin += len;
+  input.Take(line);
   if (g_log) {
-    fputs(buf, g_log);
+    fprintf(g_log, "%s\n", line.c_str());
     fflush(g_log);
   }
-  if (len > 0 && buf[len - 1] == '\n') buf[len - 1] = 0;
-  return buf;
+  // Tabs separate words as spaces do; blanks before the first word are not part of it.
+  std::replace(line.begin(), line.end(), '\t', ' ');
+  const size_t first = line.find_first_not_of(' ');
+  line.erase(0, first == std::string::npos ? line.size() : first);
+  return true;
 }
 
-bool InputEnded() { return input_ended && input_begin == input_end; }
+bool InputEnded() { return input.Ended() && input.Empty(); }
 
 bool FirstWordAbbreviates(const char* line, const char* name, unsigned minLen) {
   size_t wordLen = strcspn(line, " ");

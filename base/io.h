@@ -9,9 +9,6 @@
 
 #include "base/types.h"
 
-// Size of a line buffer: a line of standard input holds at most LINE_SIZE - 1 characters.
-const int LINE_SIZE = 4096;
-
 enum { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1, PROTOCOL_UCI = 2 };
 
 extern int g_protocol;                         // protocol in use, PROTOCOL_*
@@ -22,6 +19,9 @@ extern std::list<std::string> g_commandQueue;  // pending command lines, oldest 
 void Out(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes to standard output only (progress lines that must not fill the log).
 void OutScreen(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A message to the user on a line of its own (given without the newline): under UCI as
+// "info string ...", which interfaces show, elsewhere as it is. At most 1023 characters.
+void OutInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Bold text on or off on a terminal; nothing on a pipe. Never logged.
 void Highlight(int on);
@@ -33,9 +33,11 @@ void InitInput();
 // input has ended and every line has been handed out. Ends the program with status 1 when
 // standard output reports an exceptional condition or a write to it has failed.
 int InputAvailable();
-// Reads one line (at most size - 1 characters, size at least 2), copies it to the log as read,
-// removes the newline. Null at the end of input or on a read error (InputEnded() then true).
-char* ReadInput(char* buf, int size);
+// Reads one whole line, of any length up to MAX_LINE (base/lines.h: "\n", "\r\n" and a lone
+// "\r" end it; a longer line is skipped with a message), and copies it to the log as read. The
+// line comes without its line end, tabs turned into spaces and leading spaces removed. False
+// at the end of input or on a read error (InputEnded() then true).
+bool ReadInput(std::string& line);
 // True once the input has ended (or a read failed) and every line read has been handed out.
 bool InputEnded();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <string>
 
 #include "base/io.h"
 #include "base/numbers.h"
@@ -43,12 +44,10 @@ bool Position::SetFEN(const char* fen) {
   if (strnlen(fen, 5) <= 4) return false;
   Clear();
 
-  char buf[LINE_SIZE];
-  strncpy(buf, fen, sizeof(buf) - 1);
-  buf[sizeof(buf) - 1] = 0;
+  std::string buf = fen;
   char* fields[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   int numFields = 0;
-  for (char* p = buf; *p && numFields < 6;) {
+  for (char* p = &buf[0]; *p && numFields < 6;) {
     while (*p == ' ') ++p;
     if (!*p) break;
     fields[numFields++] = p;

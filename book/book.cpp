@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/io.h"
+#include "base/lines.h"
 #include "board/notation.h"
 
 Book g_book;
@@ -375,14 +376,14 @@ void Book::Init() {
   Position start;
   start.SetFEN(STARTING_FEN);
   // Whole lines, however long: a line is one game and is never cut into pieces.
-  char* line = nullptr;
-  size_t capacity = 0;
-  while (getline(&line, &capacity, file) != -1) {
+  FileLines lines(file);
+  std::string line;
+  while (lines.Next(line)) {
     m_pos = start;
-    PlayLine(line);
+    PlayLine(line.c_str());
   }
   MergeAdded();
-  free(line);
+  if (lines.Failure()) Out("book.txt: stopped reading at %s\n", lines.Failure());
   fclose(file);
   Out("book.txt: %d nodes\n", Size());
 }

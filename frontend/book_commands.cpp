@@ -2,6 +2,7 @@
 // and "bk", the listing of the book moves of the game position.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/io.h"
 #include "base/text.h"
@@ -20,9 +21,8 @@ void OnBook(const char* line) {
   if (strcmp(line, "book clean") == 0) {
     g_book.Clean();
   } else if (StartsWith(line, "book import")) {
-    char args[LINE_SIZE];  // Import splits its arguments in place
-    snprintf(args, sizeof(args), "%s", AfterPrefix(line, "book import"));
-    g_book.Import(args);
+    std::string args = AfterPrefix(line, "book import");  // Import splits it in place
+    g_book.Import(&args[0]);
   } else if (StartsWith(line, "book load")) {
     g_book.Load(AfterPrefix(line, "book load"));
   } else if (StartsWith(line, "book save")) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/io.h"
 #include "board/notation.h"
@@ -111,18 +112,18 @@ void RunLine(const char* line) {
 }
 
 void RunCommandLine() {
-  char buf[LINE_SIZE];
+  std::string line;
   Out("\n");
   for (;;) {
     if (g_commandQueue.empty()) {
       if (g_protocol == PROTOCOL_CONSOLE) {
         Out("%s(%d): ", g_pos.Side() == WHITE ? "White" : "Black", g_pos.Ply() / 2 + 1);
       }
-      if (!ReadInput(buf, sizeof(buf))) exit(0);  // the end of input ends the program
+      if (!ReadInput(line)) exit(0);  // the end of input ends the program
     } else {
-      snprintf(buf, sizeof(buf), "%s", g_commandQueue.front().c_str());
+      line = g_commandQueue.front();
       g_commandQueue.pop_front();
     }
-    RunLine(buf);
+    RunLine(line.c_str());
   }
 }

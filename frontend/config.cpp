@@ -6,92 +6,79 @@
 #include <cstring>
 
 #include "base/io.h"
+#include "base/lines.h"
 #include "base/numbers.h"
 
 Config g_config;
-
-// Copies at most 256 characters of a word into a 257-byte field.
-static void CopyWord(char* field, const char* word) {
-  strncpy(field, word, 256);
-  field[256] = 0;
-}
 
 void Config::Read(const char* path) {
   m_numEntries = 0;
   FILE* file = fopen(path, "rt");
   if (!file) return;
-  // A line longer than 512 characters arrives in pieces; each piece counts as a line.
-  char buf[513];
-  while (m_numEntries < MAX_ENTRIES && fgets(buf, sizeof(buf), file)) {
-    size_t len = strlen(buf);
-    if (len > 0 && buf[len - 1] == '\n') buf[len - 1] = 0;  // a carriage return stays
+  FileLines lines(file);
+  std::string line;
+  while (m_numEntries < MAX_ENTRIES && lines.Next(line)) {
     char* save = nullptr;
-    const char* key = strtok_r(buf, " ", &save);
-    if (!key) continue;
-    ConfigEntry& entry = m_entries[m_numEntries];
-    CopyWord(entry.m_key, key);
-    entry.m_val[0] = 0;
-    const char* val = strtok_r(nullptr, " ", &save);
+    const char* key = strtok_r(&line[0], " \t", &save);
+    const char* val = key ? strtok_r(nullptr, " \t", &save) : nullptr;
     if (!val) continue;  // a lone key leaves no entry
-    CopyWord(entry.m_val, val);
-    ++m_numEntries;
+    m_entries[m_numEntries++] = {key, val};
   }
   fclose(file);
 }
 
 const ConfigEntry* Config::Find(const char* key) const {
   for (int i = 0; i < m_numEntries; ++i) {
-    if (strcmp(m_entries[i].m_key, key) == 0) return &m_entries[i];
+    if (m_entries[i].m_key == key) return &m_entries[i];
   }
   return nullptr;
 }
 
 const char* Config::GetStr(const char* key, const char* def) const {
   const ConfigEntry* entry = Find(key);
-  return entry ? entry->m_val : def;
+  return entry ? entry->m_val.c_str() : def;
 }
 
 int Config::GetInt(const char* key, int def) const {
   const ConfigEntry* entry = Find(key);
-  return entry ? ReadInt(entry->m_val) : def;
+  return entry ? ReadInt(entry->m_val.c_str()) : def;
 }
 
 double Config::GetDouble(const char* key, double def) const {
   const ConfigEntry* entry = Find(key);
-  return entry ? atof(entry->m_val) : def;
+  return entry ? atof(entry->m_val.c_str()) : def;
 }
 
 long long Config::GetIntInRange(const char* key, long long def, long long min,
                                 long long max) const {
   const ConfigEntry* entry = Find(key);
   if (!entry) return def;
-  const long long value = ReadLong(entry->m_val);
+  const long long value = ReadLong(entry->m_val.c_str());
   if (value >= min && value <= max) return value;
   const long long kept = value < min ? min : max;
-  Out("%s: %s %s is out of range %lld..%lld; %lld used\n", CONFIG_FILE, key, entry->m_val, min, max,
-      kept);
+  Out("%s: %s %s is out of range %lld..%lld; %lld used\n", CONFIG_FILE, key, entry->m_val.c_str(),
+      min, max, kept);
   return kept;
 }
 
 double Config::GetDoubleInRange(const char* key, double def, double min, double max) const {
   const ConfigEntry* entry = Find(key);
   if (!entry) return def;
-  const double value = atof(entry->m_val);
+  const double value = atof(entry->m_val.c_str());
   if (value >= min && value <= max) return value;
   const double kept = value > max ? max : min;  // below, or not a number
-  Out("%s: %s %s is out of range %.15g..%.15g; %.15g used\n", CONFIG_FILE, key, entry->m_val, min,
-      max, kept);
+  Out("%s: %s %s is out of range %.15g..%.15g; %.15g used\n", CONFIG_FILE, key,
+      entry->m_val.c_str(), min, max, kept);
   return kept;
 }
 
 int* Config::GetIntArray(const char* key, int* arr, int n) const {
   for (int i = 0; i < m_numEntries; ++i) {
-    if (strcmp(m_entries[i].m_key, key) != 0) continue;
-    char copy[257];
-    memcpy(copy, m_entries[i].m_val, sizeof(copy));
+    if (m_entries[i].m_key != key) continue;
+    std::string copy = m_entries[i].m_val;
     char* save = nullptr;
     int k = 0;
-    for (const char* word = strtok_r(copy, " ", &save); word && k < n;
+    for (const char* word = strtok_r(&copy[0], " ", &save); word && k < n;
          word = strtok_r(nullptr, " ", &save)) {
       arr[k++] = ReadInt(word);
     }

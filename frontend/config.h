@@ -2,19 +2,24 @@
 // Keys are compared exactly, case included; the first entry of a key wins.
 #pragma once
 
+#include <string>
+
 const char* const CONFIG_FILE = "Tavik.ini";
 
+// A key and its value: each one word, without spaces or tabs, of any length.
 struct ConfigEntry {
-  char m_key[257];  // at most 256 characters, NUL-terminated
-  char m_val[257];
+  std::string m_key;
+  std::string m_val;
 };
 
 class Config {
  public:
   static constexpr int MAX_ENTRIES = 256;
 
-  // Loads the pairs of the file (CONFIG_FILE unless a path is given). A missing file leaves
-  // the table empty, so every lookup yields its default. Pairs beyond MAX_ENTRIES are ignored.
+  // Loads the pairs of the file (CONFIG_FILE unless a path is given): on each line the first
+  // word is the key and the second the value, words separated by spaces or tabs; a line of
+  // one word gives no pair. A missing file leaves the table empty, so every lookup yields its
+  // default. Pairs beyond MAX_ENTRIES are ignored.
   void Read(const char* path = CONFIG_FILE);
 
   bool Has(const char* key) const { return Find(key) != nullptr; }

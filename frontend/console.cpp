@@ -2,9 +2,10 @@
 // positions from files, mirroring and the mirror test, perft and EPD runs.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "base/io.h"
+#include "base/lines.h"
 #include "base/numbers.h"
 #include "board/notation.h"
 #include "board/position.h"
@@ -39,10 +40,9 @@ static FILE* OpenOrSay(const char* name, const char* failure) {
   return file;
 }
 
-// Removes one trailing newline or carriage return.
-static void ChopLineEnd(char* text) {
-  size_t len = strlen(text);
-  if (len > 0 && (text[len - 1] == '\n' || text[len - 1] == '\r')) text[len - 1] = 0;
+// Says why the lines of the named file ended early, if they did.
+static void SayFailure(const FileLines& lines, const char* name) {
+  if (lines.Failure()) Out("%s: stopped reading at %s\n", name, lines.Failure());
 }
 
 void OnLoad(const char* line) {
@@ -54,14 +54,15 @@ void OnLoad(const char* line) {
   if (!file) return;
   const char* number = words.Next();
   const int n = number ? ReadInt(number) : 1;
-  char buf[LINE_SIZE];
+  FileLines lines(file);
+  std::string text;
   bool found = false;
-  for (int i = 1; i <= n && fgets(buf, sizeof(buf), file); ++i) found = i == n;
+  for (int i = 1; i <= n && lines.Next(text); ++i) found = i == n;
   if (found) {
-    ChopLineEnd(buf);
-    Out("%s\n\n", buf);
-    g_pos.SetFEN(buf);
+    Out("%s\n\n", text.c_str());
+    g_pos.SetFEN(text.c_str());
   } else {
+    SayFailure(lines, name);
     Out("Incorrect line number\n");
   }
   fclose(file);
@@ -77,11 +78,11 @@ void OnMT(const char* line) {
   FILE* file = OpenOrSay(name, "Can't open file: ");
   if (!file) return;
   const Position saved = g_pos;
-  char buf[LINE_SIZE];
-  while (fgets(buf, sizeof(buf), file)) {
-    ChopLineEnd(buf);
-    Out("%s\n", buf);
-    g_pos.SetFEN(buf);
+  FileLines lines(file);
+  std::string text;
+  while (lines.Next(text)) {
+    Out("%s\n", text.c_str());
+    g_pos.SetFEN(text.c_str());
     const int e1 = Evaluate(g_pos, -INFINITE_SCORE, INFINITE_SCORE);
     g_pos.Mirror();
     const int e2 = Evaluate(g_pos, -INFINITE_SCORE, INFINITE_SCORE);
@@ -92,6 +93,7 @@ void OnMT(const char* line) {
       break;
     }
   }
+  SayFailure(lines, name);
   fclose(file);
   g_pos = saved;
   Out("\n");

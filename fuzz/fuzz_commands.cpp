@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/io.h"
+#include "base/lines.h"
 #include "base/numbers.h"
 #include "board/notation.h"
 #include "book/book.h"
@@ -228,17 +229,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(home >= 0 && chdir(tavik_fuzz::ScratchDir().c_str()) == 0, "chdir");
   ResetEngine();
 
-  // Lines as the loop reads them: at most LINE_SIZE - 1 characters, the newline removed, the
-  // text ending at a NUL byte.
-  const char* text = reinterpret_cast<const char*>(data);
+  // Lines as the loop reads them: cut by the input's splitter, the text ending at a NUL byte.
+  LineSplitter lines;
+  lines.Append(reinterpret_cast<const char*>(data), size);
+  lines.End();
   Budget budget;
-  size_t at = 0;
-  for (int n = 0; at < size && n < MAX_LINES; ++n) {
-    size_t len = 0;
-    while (at + len < size && len < size_t(LINE_SIZE - 1) && text[at + len] != '\n') ++len;
-    const std::string line(text + at, len);
-    at += len;
-    if (at < size && text[at] == '\n' && len < size_t(LINE_SIZE - 1)) ++at;
+  std::string line;
+  for (int n = 0; n < MAX_LINES && lines.Take(line); ++n) {
     BoundSearch();
     if (MayRun(line.c_str(), budget)) RunLine(line.c_str());
   }

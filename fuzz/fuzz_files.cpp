@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 
 #include "book/book.h"
@@ -68,7 +67,7 @@ void ImportGames(const uint8_t* data, size_t size) {
   FUZZ_CHECK(HasStart(book), Escaped(g_input));
 }
 
-// "Tavik.ini": at most the table's entries, each key and value one bounded word.
+// "Tavik.ini": at most the table's entries, each key and value one word.
 void ReadConfig(const uint8_t* data, size_t size) {
   const std::string path = WriteScratch("Tavik.ini", data, size);
   static Config config;
@@ -77,17 +76,15 @@ void ReadConfig(const uint8_t* data, size_t size) {
              Escaped(g_input));
   for (int i = 0; i < config.NumEntries(); ++i) {
     const ConfigEntry& entry = config.Entry(i);
-    FUZZ_CHECK(memchr(entry.m_key, 0, sizeof(entry.m_key)) != nullptr, Escaped(g_input));
-    FUZZ_CHECK(memchr(entry.m_val, 0, sizeof(entry.m_val)) != nullptr, Escaped(g_input));
-    FUZZ_CHECK(entry.m_key[0] != 0 && entry.m_val[0] != 0, Escaped(g_input));
-    FUZZ_CHECK(!strchr(entry.m_key, ' ') && !strchr(entry.m_val, ' ') &&
-                   !strchr(entry.m_key, '\n') && !strchr(entry.m_val, '\n'),
+    FUZZ_CHECK(!entry.m_key.empty() && !entry.m_val.empty(), Escaped(g_input));
+    FUZZ_CHECK((entry.m_key + entry.m_val).find_first_of(" \t\r\n") == std::string::npos,
                Escaped(g_input));
+    const char* key = entry.m_key.c_str();
     int numbers[4];
-    config.GetIntArray(entry.m_key, numbers, 4);
-    config.GetInt(entry.m_key, 0);
-    config.GetDouble(entry.m_key, 0);
-    FUZZ_CHECK(config.GetStr(entry.m_key, nullptr) != nullptr, Escaped(g_input));
+    config.GetIntArray(key, numbers, 4);
+    config.GetInt(key, 0);
+    config.GetDouble(key, 0);
+    FUZZ_CHECK(config.GetStr(key, nullptr) != nullptr, Escaped(g_input));
   }
 }
 

@@ -2,8 +2,10 @@
 // the move is compared with the line's "bm"/"am" texts; running score and squared times.
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "base/io.h"
+#include "base/lines.h"
 #include "board/notation.h"
 #include "search/search.h"
 
@@ -70,19 +72,20 @@ void Search::Epdtest(FILE* file, double seconds, int reps) {
 
   double sum = 0.0;
   int total = 0, solved = 0;
-  char line[256];
-  while (fgets(line, sizeof(line), file)) {
-    const bool ok = g_pos.SetFEN(line);
-    Out("%s", line);
-    Out("\n");
+  FileLines lines(file);
+  std::string line;
+  while (lines.Next(line)) {
+    const bool ok = g_pos.SetFEN(line.c_str());
+    Out("%s\n\n", line.c_str());
     if (!ok) break;
     double t = 0.0;
-    StartEpd(g_pos, line, reps, &total, &solved, &t);
+    StartEpd(g_pos, line.c_str(), reps, &total, &solved, &t);
     Out("\nScore: %d / ", solved);
     Out("%d\n", total);
     sum += t * t;
     Out("<Sq. time> = %lf\n\n", sum / total);
   }
 
+  if (lines.Failure()) Out("stopped reading at %s\n", lines.Failure());
   g_pos = saved;
 }

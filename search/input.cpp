@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/io.h"
 #include "board/notation.h"
@@ -47,10 +48,9 @@ bool ChangesTheGame(const char* line) {
 }  // namespace
 
 void AnswerPing(const char* line) {
-  char answer[LINE_SIZE];
-  snprintf(answer, sizeof(answer), "%s", line);
-  if (answer[0] && answer[1]) answer[1] = 'o';
-  Out("%s\n", answer);
+  std::string answer = line;
+  if (answer.size() > 1) answer[1] = 'o';
+  Out("%s\n", answer.c_str());
 }
 
 void Search::CheckInput() {
@@ -59,14 +59,15 @@ void Search::CheckInput() {
   if (m_stop || m_benchMode) return;
   // Is a line waiting? Read it. Once the input has ended, a search that would not end by
   // itself stops as "stop" would; a bounded one goes on to its end.
-  char line[LINE_SIZE];
-  if (!InputAvailable() || !ReadInput(line, sizeof(line))) {
+  std::string text;
+  if (!InputAvailable() || !ReadInput(text)) {
     if (InputEnded() && Unbounded()) {
       m_stop = true;
       m_stopByInput = true;
     }
     return;
   }
+  const char* line = text.c_str();
 
   // Act on it by the kind of search; anything else is dropped.
   bool stop = false;
@@ -130,13 +131,13 @@ bool Search::Unbounded() const {
 }
 
 void Search::WaitForStop() {
-  char line[LINE_SIZE];
+  std::string line;
   for (;;) {
-    if (!ReadInput(line, sizeof(line))) return;  // the end of input counts as "stop"
-    if (FirstWordAbbreviates(line, "quit", 1)) exit(0);
-    if (FirstWordAbbreviates(line, "isready", 7))
+    if (!ReadInput(line)) return;  // the end of input counts as "stop"
+    if (FirstWordAbbreviates(line.c_str(), "quit", 1)) exit(0);
+    if (FirstWordAbbreviates(line.c_str(), "isready", 7))
       Out("readyok\n");
-    else if (FirstWordAbbreviates(line, "stop", 4))
+    else if (FirstWordAbbreviates(line.c_str(), "stop", 4))
       return;
   }
 }

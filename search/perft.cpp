@@ -1,5 +1,7 @@
 // Perft: counts the leaves of the legal move tree to a fixed depth, per root move, with the
 // time and speed; "exit" typed during the count abandons it.
+#include <string>
+
 #include "base/io.h"
 #include "board/notation.h"
 #include "movegen/generate.h"
@@ -67,7 +69,8 @@ void Search::StartPerft(const Position& pos, int depth) {
   GenAllMoves(list, m_pos);
   Out("\n");
   U64 total = 0;
-  char text[8], line[LINE_SIZE];
+  char text[8];
+  std::string line;
   for (int i = 0; i < list.Size(); ++i) {
     const Move mv = list[i].m_mv;
     if (!m_pos.MakeMove(mv)) continue;
@@ -77,7 +80,7 @@ void Search::StartPerft(const Position& pos, int depth) {
     total += n;
     // "exit" abandons the count; any other line is swallowed, and the end of input lets
     // the count finish.
-    if (InputAvailable() && ReadInput(line, sizeof(line)) && FirstWordAbbreviates(line, "exit", 2))
+    if (InputAvailable() && ReadInput(line) && FirstWordAbbreviates(line.c_str(), "exit", 2))
       return;
   }
 

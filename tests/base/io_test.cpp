@@ -1,11 +1,12 @@
 // Input and the command-word test: standard input read in blocks, the poll that reports only
-// whole lines, long lines in pieces, and the prefix match of the first word.
+// whole lines, long lines whole, and the prefix match of the first word.
 #include "base/io.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include <string>
+#include <thread>
 
 #include "tests/support/streams.h"
 
@@ -22,23 +23,30 @@ TEST(Io, InputInBlocksAndWholeLines) {
     return poll(&pfd, 1, 0) == 1;
   };
   in.Write("isready\nstop\n");
-  char line[64];
+  std::string line;
   ASSERT_EQ(InputAvailable(), 1);
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
+  ASSERT_TRUE(ReadInput(line));
+  EXPECT_EQ(line, "isready");
   EXPECT_FALSE(pipeReadable());  // both lines came with one read
   ASSERT_EQ(InputAvailable(), 1);
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "stop");
+  ASSERT_TRUE(ReadInput(line));
+  EXPECT_EQ(line, "stop");
   EXPECT_EQ(InputAvailable(), 0);
   in.Write("isr");
   EXPECT_EQ(InputAvailable(), 0);
-  in.Write("eady\n");
+  in.Write("eady\r");  // a carriage return ends the line at once
   ASSERT_EQ(InputAvailable(), 1);
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
-  // A line longer than the buffer comes in pieces.
-  in.Write("position startpos\n");
-  EXPECT_STREQ(ReadInput(line, 9), "position");
-  EXPECT_STREQ(ReadInput(line, 9), " startpo");
-  EXPECT_STREQ(ReadInput(line, 9), "s");
+  ASSERT_TRUE(ReadInput(line));
+  EXPECT_EQ(line, "isready");
+  in.Write("\n");  // the rest of "\r\n": no line
+  EXPECT_EQ(InputAvailable(), 0);
+  // A line longer than a block and than the pipe comes whole; tabs are spaces, leading blanks go.
+  const std::string moves(200000, 'x');
+  std::thread writer([&] { in.Write(" \t position\tstartpos " + moves + "\n"); });
+  const bool read = ReadInput(line);
+  writer.join();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(line, "position startpos " + moves);
   EXPECT_EQ(InputAvailable(), 0);
 }
 

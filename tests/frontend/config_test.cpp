@@ -1,4 +1,4 @@
-// Reading the configuration file: words, pieces of long lines, duplicates, the table limit.
+// Reading the configuration file: words, line ends, long lines, duplicates, the table limit.
 #include "frontend/config.h"
 
 #include <gtest/gtest.h>
@@ -45,43 +45,35 @@ TEST_F(ConfigFile, WordsKeysAndDuplicates) {
       "   UCI_Elo    1800  \n"
       "\n"
       "# LimitKNPS 50\n"  // no comment syntax: the key is "#"
-      "Tab\t1 2\n"
-      "CR 7\r\n");
-  EXPECT_EQ(c.NumEntries(), 7);
+      "Tab\t1 2\n"        // tabs separate words
+      "CR 7\r\n"          // Windows and old Mac line ends
+      "Mac 8\rLast 9");
+  EXPECT_EQ(c.NumEntries(), 9);
   EXPECT_EQ(c.GetInt("HashMB", 0), 64);
   EXPECT_EQ(c.GetInt("WriteLog", -1), -1);
   EXPECT_EQ(c.GetInt("hashmb", 0), 128);
   EXPECT_EQ(c.GetInt("UCI_Elo", 0), 1800);
   EXPECT_EQ(c.GetInt("LimitKNPS", 9999), 9999);
   EXPECT_STREQ(c.GetStr("#", ""), "LimitKNPS");
-  EXPECT_STREQ(c.GetStr("Tab\t1", ""), "2");
-  EXPECT_STREQ(c.GetStr("CR", ""), "7\r");  // the carriage return stays on the value
-  EXPECT_EQ(c.GetInt("CR", 0), 7);
-  EXPECT_STREQ(c.Entry(1).m_key, "hashmb");  // the one-word line left no trace
+  EXPECT_STREQ(c.GetStr("Tab", ""), "1");
+  EXPECT_STREQ(c.GetStr("CR", ""), "7");
+  EXPECT_STREQ(c.GetStr("Mac", ""), "8");
+  EXPECT_STREQ(c.GetStr("Last", ""), "9");
+  EXPECT_EQ(c.Entry(1).m_key, "hashmb");  // the one-word line left no trace
   int arr[3] = {0, 0, 0};
   EXPECT_EQ(c.GetIntArray("HashMB", arr, 3), arr);
   EXPECT_EQ(arr[0], 16);  // the later entry overwrites the earlier one
   EXPECT_EQ(arr[1], 0);
 }
 
-TEST_F(ConfigFile, LongLinesArriveInPiecesAndWordsAreCut) {
-  const std::string longValue(590, 'v');
-  const std::string key300(300, 'k');
-  const Config& c = Load("Key " + longValue + "\n" + key300 + " 5\n");
-  // The first line: "Key" + a value cut to 256 characters; its second piece (the rest of the
-  // value after 512 characters) is one word and makes no entry. The 300-character key is cut.
+TEST_F(ConfigFile, LongLinesAndWordsStayWhole) {
+  const std::string longValue(5900, 'v');
+  const std::string longKey(3000, 'k');
+  const Config& c = Load("Key " + longValue + " tail\n" + longKey + " 5\n");
   ASSERT_EQ(c.NumEntries(), 2);
-  EXPECT_EQ(std::string(c.GetStr("Key", "")), std::string(256, 'v'));
-  EXPECT_EQ(std::string(c.Entry(1).m_key), std::string(256, 'k'));
-  EXPECT_STREQ(c.Entry(1).m_val, "5");
-}
-
-TEST_F(ConfigFile, PieceOfALongLineCanBeAnEntry) {
-  // 512 characters end the first piece; the rest, "Late 3", is read as a line of its own.
-  std::string first = "A " + std::string(510, 'x');
-  const Config& c = Load(first + "Late 3\n");
-  EXPECT_EQ(c.NumEntries(), 2);
-  EXPECT_EQ(c.GetInt("Late", 0), 3);
+  EXPECT_EQ(c.GetStr("Key", ""), longValue);
+  EXPECT_EQ(c.Entry(1).m_key, longKey);
+  EXPECT_EQ(c.Entry(1).m_val, "5");
 }
 
 TEST_F(ConfigFile, EntriesBeyondTheTableAreIgnored) {

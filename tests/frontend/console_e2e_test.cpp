@@ -109,8 +109,7 @@ TEST_F(ConsoleE2E, MirrorAndTheMirrorTest) {
       {"fen", std::string(START) + "\n\nWhite(1): "},
       {"force", "White(1): "},
       {"e2e4", "Black(1): "},
-      {"mt sym.fen",
-       std::string(KIWIPETE) + "\n" + START_FEN + "\r\n\nBlack(1): "},  // one end removed
+      {"mt sym.fen", std::string(KIWIPETE) + "\n" + START_FEN + "\n\nBlack(1): "},
       {"fen", std::string(AFTER_E4) + "\n\nBlack(1): "},
       {"b",  // the history is restored too
        "\n r n b q k b n r\n p p p p p p p p\n - - - - - - - -\n - - - - - - - -\n"
@@ -118,13 +117,17 @@ TEST_F(ConsoleE2E, MirrorAndTheMirrorTest) {
        "Black(1): "},
       {"mt", "Black(1): "},
       {"mt none.fen", "Can't open file: none.fen\nBlack(1): "},
+      // Endless or binary files end with a word.
+      {"mt /dev/zero", "/dev/zero: stopped reading at binary data (a NUL byte)\n\nBlack(1): "},
+      {"mt /dev/urandom",
+       "/dev/urandom: stopped reading at binary data (a NUL byte)\n\nBlack(1): "},
   });
 }
 
 TEST_F(ConsoleE2E, LoadPositionsFromAFile) {
   m_engine.WriteFile(
       "pos.fen", std::string(START_FEN) + "\n" + KIWIPETE + "\n" + "8/8/8/8/8/8/8/K6k b - - 0 1\n");
-  m_engine.WriteFile("crlf.fen", std::string(KIWIPETE) + "\r\n");
+  m_engine.WriteFile("crlf.fen", std::string(KIWIPETE) + "\r\n" + START_FEN + "\r" + KIWIPETE);
   Begin();
   Expect({
       {"lo pos.fen 3", "8/8/8/8/8/8/8/K6k b - - 0 1\n\nBlack(1): "},
@@ -133,8 +136,7 @@ TEST_F(ConsoleE2E, LoadPositionsFromAFile) {
       {"load pos.fen 0", "Incorrect line number\nWhite(1): "},
       {"load pos.fen 4", "Incorrect line number\nWhite(1): "},
       {"fen", std::string(KIWIPETE4) + "\n\nWhite(1): "},
-      // Only the newline is removed; the carriage return stays on the text.
-      {"load crlf.fen", std::string(KIWIPETE) + "\r\n\nWhite(1): "},
+      {"load crlf.fen 2", std::string(START_FEN) + "\n\nWhite(1): "},  // "\r\n" and "\r" end lines
       {"load", "Can't open file: \nWhite(1): "},
       {"load missing.fen", "Can't open file: missing.fen\nWhite(1): "},
   });
@@ -186,6 +188,7 @@ TEST_F(ConsoleE2E, PerftAndEpdtestArguments) {
       {"perft 64", "perft depth must be 1 to 63\nWhite(1): "},
       {"epdtest", "usage: epdtest <file.epd> <seconds>\nWhite(1): "},
       {"epdtest none.epd 2 1", "Unable to open file: none.epd\nWhite(1): "},
+      {"epdtest /dev/zero 2 1", "stopped reading at binary data (a NUL byte)\nWhite(1): "},
   });
 }
 

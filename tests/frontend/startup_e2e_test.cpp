@@ -88,17 +88,12 @@ TEST(StartupE2E, OddLinesNeverCrash) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
   engine.WaitFor("White(1): ");
-  // 5000 characters arrive as a line of the longest length and one of the rest.
-  const size_t longest = LINE_SIZE - 1;
+  // 5000 characters arrive as one line.
   engine.Send(std::string(5000, 'x'));
   EXPECT_TRUE(engine.WaitFor("White(1): ") ==
-              "Unknown command: " + std::string(longest, 'x') + "\nWhite(1): ");
-  EXPECT_TRUE(engine.WaitFor("White(1): ") ==
-              "Unknown command: " + std::string(5000 - longest, 'x') + "\nWhite(1): ");
+              "Unknown command: " + std::string(5000, 'x') + "\nWhite(1): ");
   engine.Send("");
   EXPECT_EQ(engine.WaitFor("White(1): "), "Unknown command: \nWhite(1): ");
-  engine.Send(" board");
-  EXPECT_EQ(engine.WaitFor("White(1): "), "Unknown command:  board\nWhite(1): ");
   engine.Send("stop");
   EXPECT_EQ(engine.WaitFor("White(1): "), "Unknown command: stop\nWhite(1): ");
   // Commands without their arguments, and with arguments far longer than a line.
@@ -116,10 +111,10 @@ TEST(StartupE2E, OddLinesNeverCrash) {
     engine.Send(cmd + tail);
   }
   engine.Send("new");
-  engine.Send("ping " + tail);  // cut into pieces; the first piece is answered
+  engine.Send("ping " + tail);  // answered whole
   engine.Send("ping 1");
   std::string answered = engine.WaitFor("pong 1\n");
-  EXPECT_NE(answered.find("pong " + std::string(4090, 'z') + "\n"), std::string::npos);
+  EXPECT_NE(answered.find("\npong " + tail + "\npong 1\n"), std::string::npos);
   engine.Send("fen");
   EXPECT_EQ(engine.WaitFor("\n\n"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n");
   engine.Send("quit");

@@ -172,9 +172,10 @@ TEST(FaultsE2E, UnreadableFilesAreReported) {
     const char* command;
     std::string unopened, unread;
   } cases[] = {
-      {"load ", "Can't open file: " + name + "\n", "Incorrect line number\n"},
-      {"mt ", "Can't open file: " + name + "\n", "\n"},
-      {"epdtest ", "Unable to open file: " + name + "\n", ""},
+      {"load ", "Can't open file: " + name + "\n",
+       name + ": stopped reading at a read error\nIncorrect line number\n"},
+      {"mt ", "Can't open file: " + name + "\n", name + ": stopped reading at a read error\n\n"},
+      {"epdtest ", "Unable to open file: " + name + "\n", "stopped reading at a read error\n"},
       {"book load ", "can't open " + name + "\n", "error reading " + name + "\n"},
       {"book import ", "can't open " + name + "\n", "maxPly = 20\nerror reading " + name + "\n"},
   };
@@ -284,17 +285,13 @@ TEST(FaultsE2E, TwoKingsOfTheSideToMoveGetAMove) {
   EXPECT_EQ(engine.Wait(), 0);
 }
 
-// Lines of 100000 characters arrive in pieces of at most LINE_SIZE - 1 characters, each handled as
-// a line; the engine reads on as before.
+// Lines of 100000 characters are each handled as one line; the engine reads on as before.
 TEST(FaultsE2E, HundredThousandCharacterLines) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
   engine.WaitFor(PROMPT);
   const std::string line(100000, 'x');
-  std::string expected;
-  const size_t longest = LINE_SIZE - 1;
-  for (size_t at = 0; at < line.size(); at += longest)
-    expected += "Unknown command: " + line.substr(at, longest) + "\n" + PROMPT;
+  const std::string expected = "Unknown command: " + line + "\n" + PROMPT;
   const std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n";
   // The answer is longer than a pipe holds: it is read while the line is still being sent.
   std::thread sender([&] {

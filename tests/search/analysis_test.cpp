@@ -37,9 +37,10 @@ TEST_F(AnalysisTest, RunsWithoutLimitsUntilInputStopsIt) {
   EXPECT_TRUE(g_commandQueue.empty());
   // No move is printed; the line after "exit" is left for the command loop.
   EXPECT_EQ(out.find("move "), std::string::npos);
-  char line[64];
+  std::string line;
   ASSERT_EQ(InputAvailable(), 1);
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "board");
+  ASSERT_TRUE(ReadInput(line));
+  EXPECT_EQ(line, "board");
 }
 
 TEST_F(AnalysisTest, AMoveRestartsTheAnalysisAfterIt) {

@@ -153,8 +153,9 @@ TEST_F(InputTest, ReadFromTheFirstNodeAndNothingAfterAStop) {
   m_stdin.Write("isready\n");
   g_search.CheckInput();
   ASSERT_EQ(InputAvailable(), 1);
-  char line[64];
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
+  std::string line;
+  ASSERT_TRUE(ReadInput(line));
+  EXPECT_EQ(line, "isready");
 }
 
 // A search polling during the thinking sees a line that came in one read with others.
@@ -175,9 +176,9 @@ TEST_F(InputTest, QuitEndsTheProgramDuringASearch) {
     g_search.m_mode = mode;
     EXPECT_EXIT(g_search.CheckInput(), ::testing::ExitedWithCode(0), "") << mode;
     // The child consumed the line; the parent's pipe still holds it.
-    char line[64];
+    std::string line;
     ASSERT_EQ(InputAvailable(), 1);
-    ReadInput(line, sizeof(line));
+    ReadInput(line);
   }
 }
 
@@ -195,9 +196,10 @@ TEST_F(InputTest, InfiniteUciSearchWaitsForStop) {
   EXPECT_NE(text.find("\nbestmove d1d8\n", ready), std::string::npos) << text;
   EXPECT_EQ(text.find("readyok", ready + 1), std::string::npos) << text;
   // The line after "stop" is left for the command loop.
-  char line[64];
+  std::string line;
   ASSERT_EQ(InputAvailable(), 1);
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
+  ASSERT_TRUE(ReadInput(line));
+  EXPECT_EQ(line, "isready");
 
   // Without a legal move the answer waits as well.
   Position mated = FromFen("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1");
@@ -232,9 +234,10 @@ TEST_F(InputTest, StoppedInfiniteSearchAnswersAtOnce) {
   const std::string text = out.Text();
   EXPECT_NE(text.find("\nbestmove "), std::string::npos) << text;
   EXPECT_TRUE(g_search.m_stopByInput);
-  char line[64];
+  std::string line;
   ASSERT_EQ(InputAvailable(), 1);
-  EXPECT_STREQ(ReadInput(line, sizeof(line)), "isready");
+  ASSERT_TRUE(ReadInput(line));
+  EXPECT_EQ(line, "isready");
 }
 
 }  // namespace

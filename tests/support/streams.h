@@ -63,8 +63,8 @@ class StdinPipe {
   }
   ~StdinPipe() {
     // Whole lines the input layer has read ahead belong to this pipe: hand them out.
-    char line[LINE_SIZE];
-    while (InputAvailable()) ReadInput(line, sizeof(line));
+    std::string line;
+    while (InputAvailable()) ReadInput(line);
     close(m_write);
     dup2(m_saved, 0);
     close(m_saved);
