@@ -36,11 +36,12 @@ static const CommandRow COMMANDS[] = {
     {"fen", 3, OnFEN, "print the position as FEN"},
     {"force", 5, OnForce, "play the moves typed in without answering them"},
     {"go", 2, OnGo,
-     "think and play a move (UCI: wtime btime winc binc movetime nodes depth infinite)"},
+     "think and play a move (UCI: wtime btime winc binc movestogo movetime nodes depth mate "
+     "infinite searchmoves)"},
     {"help", 4, OnHelp, "this list"},
     {"isready", 7, OnIsready, "answer \"readyok\" (UCI)"},
     {"level", 2, RunLimitCommand,
-     "<moves> <base> <increment>: the increment per move in seconds (xboard)"},
+     "<moves> <base> <increment>: moves per control, minutes[:seconds], seconds per move"},
     {"limit", 2, RunLimitCommand, "<a> <b> <increment>: the increment per move in seconds"},
     {"list", 2, OnList, "list the generated moves"},
     {"load", 2, OnLoad, "<file> [line]: set the position from a line of a file"},
@@ -99,7 +100,7 @@ void RunLine(const char* line) {
       return;
     }
     if (!g_force) {
-      g_search.m_infinite = false;  // only "go infinite" waits for "stop"
+      ApplyGoLimits(nullptr);
       g_search.StartThinking(g_pos);
     }
     return;

@@ -1,163 +1,215 @@
-// The limit commands of both protocols read into one state, and that state handed to the
-// search.
+// The limit commands of both protocols read into requests, the requests turned into the limits
+// of a search, and those handed to the search.
 #include "frontend/limit_commands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "base/io.h"
 #include "base/numbers.h"
+#include "board/notation.h"
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/timecontrol.h"
 #include "frontend/words.h"
 #include "search/search.h"
 
-LimitState g_limitState;
+XboardSettings g_xboardSettings;
 
 namespace {
 
-// The limits of a clock with restMs left and the given increment.
-SearchLimits Clock(long long restMs, int inc) {
-  const TimeLimits t = ComputeTimeLimits(restMs, inc);
-  SearchLimits limits;
-  limits.m_restTime = t.m_restTime;
-  limits.m_hard = t.m_hard;
-  limits.m_soft = t.m_soft;
-  return limits;
-}
+// The words of "go" that take a number, for the side to move.
+struct GoWord {
+  const char* m_white;
+  const char* m_black;
+  std::optional<long long> LimitRequest::*m_field;
+};
 
-// A fixed time per move of ms milliseconds (at least 1) as clock, hard and soft limit.
-SearchLimits MoveTime(long long ms) {
-  const int t = std::max(1, ClampToInt(ms));
-  SearchLimits limits;
-  limits.m_restTime = limits.m_hard = limits.m_soft = t;
-  return limits;
-}
+// The words that may follow "go"; "searchmoves" takes the words after it up to one of these.
+const char* const GO_WORDS[] = {"wtime", "btime", "winc", "binc",     "movestogo",   "movetime",
+                                "depth", "nodes", "mate", "infinite", "searchmoves", "ponder"};
 
-SearchLimits Depth(int depth) {
-  SearchLimits limits;
-  limits.m_depth = depth;
-  return limits;
-}
-
-SearchLimits Nodes(U64 nodes) {
-  SearchLimits limits;
-  limits.m_nodes = nodes;
-  return limits;
-}
-
-// UCI "go": the words from left to right.
-void ReadGo(LimitState& state, const char* line, bool whiteToMove) {
-  bool limitsGiven = false;
-  bool depthGiven = false;
-  int depth = 0;
-  Words words(line);
-  for (const char* word = words.Next(); word; word = words.Next()) {
-    if (strcmp(word, "infinite") == 0) {
-      state.m_limits = SearchLimits();
-      state.m_limitsSet = true;
-      state.m_infinite = true;
-      return;
-    }
-    const bool isDepth = strcmp(word, "depth") == 0;
-    const bool isNodes = strcmp(word, "nodes") == 0;
-    const bool isMoveTime = strcmp(word, "movetime") == 0;
-    const bool isClock = strcmp(word, whiteToMove ? "wtime" : "btime") == 0;
-    const bool isInc = strcmp(word, whiteToMove ? "winc" : "binc") == 0;
-    if (!isDepth && !isNodes && !isMoveTime && !isClock && !isInc) continue;
-    const char* value = words.Next();
-    if (!value) break;
-    if (isDepth) {
-      depth = ReadInt(value);
-      depthGiven = true;
-      continue;
-    }
-    if (isInc) {
-      state.m_inc = ReadInt(value);
-      continue;
-    }
-    state.m_limits = isNodes      ? Nodes(static_cast<U64>(ReadLong(value)))
-                     : isMoveTime ? MoveTime(ReadLong(value))
-                                  : Clock(ReadInt(value), state.m_inc);
-    limitsGiven = true;
+bool IsGoWord(const char* word) {
+  for (const char* w : GO_WORDS) {
+    if (strcmp(word, w) == 0) return true;
   }
-  if (depthGiven) {
-    if (!limitsGiven) state.m_limits = SearchLimits();
-    state.m_limits.m_depth = depth;
-  }
-  state.m_limitsSet = limitsGiven || depthGiven;
+  return false;
 }
 
-// xboard "time": the clock, keeping the fixed time per move after "st" and the depth or node
-// limit after "sd" or "sn".
-void ReadTime(LimitState& state, const char* centis) {
-  state.m_limitsSet = true;
-  if (state.m_control == CONTROL_MOVE_TIME) return;
-  SearchLimits limits = Clock(10LL * ReadInt(centis), state.m_inc);
-  if (state.m_control == CONTROL_DEPTH) limits.m_depth = state.m_limits.m_depth;
-  if (state.m_control == CONTROL_NODES) limits.m_nodes = state.m_limits.m_nodes;
-  state.m_limits = limits;
+// The milliseconds of xboard's base time: minutes, or minutes:seconds.
+long long BaseToMs(const char* text) {
+  const long long minutes = ReadLong(text);
+  const char* colon = strchr(text, ':');
+  const long long seconds = colon ? ReadLong(colon + 1) : 0;
+  return std::clamp(minutes, -(1LL << 40), 1LL << 40) * 60000 +
+         std::clamp(seconds, -(1LL << 40), 1LL << 40) * 1000;
 }
 
-// The word after the command, or null.
-const char* Argument(Words& words) {
-  words.Next();
-  return words.Next();
-}
+// A count given as a limit: 0 or less is the least (1).
+long long AtLeastOne(long long value) { return std::max(1LL, value); }
 
 }  // namespace
 
-LimitState ReadLimitCommand(const LimitState& before, const char* line, bool whiteToMove) {
-  LimitState state = before;
-  state.m_limitsSet = false;
-  state.m_infinite = false;
-  const CommandRow* row = FindCommand(line);
-  if (!row) return state;
-  const char* name = row->m_name;
-  if (strcmp(name, "go") == 0) {
-    ReadGo(state, line, whiteToMove);
-    return state;
+SearchLimits LimitsOf(const LimitRequest& r, int overhead) {
+  SearchLimits limits;
+  limits.m_searchMoves = r.m_searchMoves;
+  if (r.m_infinite) {
+    limits.m_infinite = true;
+    return limits;
   }
+  if (r.m_clock) {
+    const TimeLimits t = ComputeTimeLimits(*r.m_clock, ClampToInt(r.m_inc),
+                                           ClampToInt(std::max(0LL, r.m_movesToGo)), overhead);
+    limits.m_restTime = t.m_restTime;
+    limits.m_hard = t.m_hard;
+    limits.m_soft = t.m_soft;
+  }
+  if (r.m_moveTime) {
+    // With a clock as well, the earlier of the two ends the search.
+    const TimeLimits t = FixedTimeLimits(*r.m_moveTime, overhead);
+    const bool clock = r.m_clock.has_value();
+    limits.m_restTime = clock ? std::min(limits.m_restTime, t.m_restTime) : t.m_restTime;
+    limits.m_hard = clock ? std::min(limits.m_hard, t.m_hard) : t.m_hard;
+    limits.m_soft = clock ? std::min(limits.m_soft, t.m_soft) : t.m_soft;
+  }
+  if (r.m_depth) limits.m_depth = ClampToInt(AtLeastOne(*r.m_depth));
+  if (r.m_nodes) limits.m_nodes = static_cast<U64>(AtLeastOne(*r.m_nodes));
+  if (r.m_mate) limits.m_mate = ClampToInt(AtLeastOne(*r.m_mate));
+  return limits;
+}
+
+LimitRequest ReadGo(const char* line, bool whiteToMove) {
+  const GoWord numbers[] = {
+      {"wtime", "btime", &LimitRequest::m_clock},
+      {"movetime", "movetime", &LimitRequest::m_moveTime},
+      {"depth", "depth", &LimitRequest::m_depth},
+      {"nodes", "nodes", &LimitRequest::m_nodes},
+      {"mate", "mate", &LimitRequest::m_mate},
+  };
+  LimitRequest request;
   Words words(line);
-  if (strcmp(name, "limit") == 0 || strcmp(name, "level") == 0) {
-    // "limit A B I" and "level MPS BASE INC": the increment is the fourth word, in seconds.
-    if (!words.Skip(3)) return state;
-    const char* seconds = words.Next();
-    if (!seconds) return state;
-    if (strcmp(name, "limit") == 0) {
-      state.m_inc = ClampToInt(1000LL * ReadInt(seconds));
-    } else {
-      state.m_inc = SecondsToMsSigned(seconds);
-      state.m_control = CONTROL_CLOCK;  // a new time control: "time" gives the clock again
+  words.Next();  // "go"
+  const char* word = words.Next();
+  while (word) {
+    if (strcmp(word, "infinite") == 0) {
+      request.m_infinite = true;
+      word = words.Next();
+      continue;
     }
-    return state;
+    if (strcmp(word, "searchmoves") == 0) {
+      for (word = words.Next(); word && !IsGoWord(word); word = words.Next())
+        request.m_searchMoves.push_back(word);
+      continue;
+    }
+    // The number after the word; a word of "go" in its place is read as one (the number is
+    // missing), and words that are neither are passed over.
+    const char* value = words.Next();
+    if (!value) break;
+    if (IsGoWord(value)) {
+      word = value;
+      continue;
+    }
+    for (const GoWord& n : numbers) {
+      if (strcmp(word, whiteToMove ? n.m_white : n.m_black) == 0)
+        request.*n.m_field = ReadLong(value);
+    }
+    if (strcmp(word, whiteToMove ? "winc" : "binc") == 0) request.m_inc = ReadLong(value);
+    if (strcmp(word, "movestogo") == 0) request.m_movesToGo = ReadLong(value);
+    word = words.Next();
   }
-  const char* value = Argument(words);
-  if (!value) return state;
-  if (strcmp(name, "time") == 0) {
-    ReadTime(state, value);
-    return state;
-  }
-  if (strcmp(name, "st") == 0) {
-    state.m_limits = MoveTime(SecondsToMs(value));
-    state.m_control = CONTROL_MOVE_TIME;
-  } else if (strcmp(name, "sd") == 0) {
-    state.m_limits = Depth(ReadInt(value));
-    state.m_control = CONTROL_DEPTH;
-  } else if (strcmp(name, "sn") == 0) {
-    state.m_limits = Nodes(static_cast<U64>(ReadLong(value)));
-    state.m_control = CONTROL_NODES;
+  return request;
+}
+
+XboardSettings ReadXboardCommand(const XboardSettings& before, const char* line) {
+  XboardSettings settings = before;
+  const CommandRow* row = FindCommand(line);
+  if (!row) return settings;
+  const char* name = row->m_name;
+  Words words(line);
+  words.Next();
+  if (strcmp(name, "level") == 0) {
+    // "level MPS BASE INC": moves per session, base in minutes (or minutes:seconds), the
+    // increment in seconds. A new time control: "time" gives the clock again.
+    const char* mps = words.Next();
+    const char* base = words.Next();
+    const char* inc = words.Next();
+    if (!inc) return settings;
+    settings.m_movesPerSession = std::max(0LL, ReadLong(mps));
+    settings.m_clock = BaseToMs(base);
+    settings.m_inc = SecondsToMsSigned(inc);
+    settings.m_moveTime = false;
+  } else if (strcmp(name, "limit") == 0) {
+    // "limit A B I": the increment in whole seconds.
+    if (!words.Skip(2)) return settings;
+    const char* inc = words.Next();
+    if (!inc) return settings;
+    settings.m_inc = ClampToInt(1000LL * ReadInt(inc));
   } else {
-    return state;
+    const char* value = words.Next();
+    if (!value) return settings;
+    if (strcmp(name, "time") == 0) {
+      settings.m_clock = 10LL * ReadInt(value);
+    } else if (strcmp(name, "st") == 0) {
+      settings.m_st = SecondsToMs(value);
+      settings.m_moveTime = true;
+    } else if (strcmp(name, "sd") == 0) {
+      settings.m_depth = ReadLong(value);
+    } else if (strcmp(name, "sn") == 0) {
+      settings.m_nodes = ReadLong(value);
+    } else {
+      return settings;
+    }
   }
-  state.m_limitsSet = true;
-  return state;
+  settings.m_given = true;
+  return settings;
+}
+
+LimitRequest XboardRequest(const XboardSettings& s, int movesMade) {
+  LimitRequest request;
+  if (s.m_moveTime) {
+    request.m_moveTime = s.m_st;
+  } else if (s.m_clock) {
+    request.m_clock = s.m_clock;
+    request.m_inc = s.m_inc;
+    if (s.m_movesPerSession > 0)
+      request.m_movesToGo = s.m_movesPerSession - std::max(0, movesMade) % s.m_movesPerSession;
+  }
+  request.m_depth = s.m_depth;
+  request.m_nodes = s.m_nodes;
+  return request;
 }
 
 void RunLimitCommand(const char* line) {
-  g_limitState = ReadLimitCommand(g_limitState, line, g_pos.Side() == WHITE);
-  const SearchLimits& l = g_limitState.m_limits;
-  if (g_limitState.m_limitsSet)
-    g_search.SetLimits(l.m_restTime, l.m_depth, l.m_nodes, l.m_hard, l.m_soft);
-  g_search.m_infinite = g_limitState.m_infinite;
+  g_xboardSettings = ReadXboardCommand(g_xboardSettings, line);
+}
+
+std::optional<SearchLimits> GoLimits(const char* goLine) {
+  Words words(goLine ? goLine : "");
+  const bool ownWords = goLine && words.Skip(1) && words.Next();
+  if (goLine && (g_protocol == PROTOCOL_UCI || ownWords))
+    return LimitsOf(ReadGo(goLine, g_pos.Side() == WHITE), g_moveOverhead);
+  if (!g_xboardSettings.m_given) return std::nullopt;
+  return LimitsOf(XboardRequest(g_xboardSettings, g_pos.Ply() / 2), g_moveOverhead);
+}
+
+void ApplyGoLimits(const char* goLine) {
+  Search& s = g_search;
+  s.m_infinite = false;
+  s.m_mateLimit = 0;
+  s.m_rootMoves.clear();
+  const std::optional<SearchLimits> limits = GoLimits(goLine);
+  if (!limits) return;
+  const SearchLimits& l = *limits;
+  s.SetLimits(l.m_restTime, l.m_depth, l.m_nodes, l.m_hard, l.m_soft);
+  s.m_mateLimit = l.m_mate;
+  s.m_infinite = l.m_infinite;
+  // The root moves given that are legal here; when none is, every move.
+  for (const std::string& text : l.m_searchMoves) {
+    const Move mv = StrToMove(text.c_str(), g_pos);
+    Position copy = g_pos;
+    if (mv && copy.MakeMove(mv) &&
+        std::find(s.m_rootMoves.begin(), s.m_rootMoves.end(), mv) == s.m_rootMoves.end())
+      s.m_rootMoves.push_back(mv);
+  }
 }

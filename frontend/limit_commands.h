@@ -2,43 +2,79 @@
 // "limit") into the limits of the next search, and handing them to the search.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "base/types.h"
 
-// The five limits of a search; 0 switches a limit off.
+// The limits of one search as the search takes them; 0 switches a limit off.
 struct SearchLimits {
   int m_restTime = 0;  // milliseconds on the engine's clock (0: no clock)
   int m_depth = 0;     // plies
   U64 m_nodes = 0;
   int m_hard = 0;  // milliseconds
   int m_soft = 0;  // milliseconds
-};
-
-// Which of xboard's "st", "sd", "sn" or the clock ("level", and the start) came last: it
-// decides what a later "time" does. After "st" the fixed time per move stays; after "sd" or
-// "sn" the depth or node limit stays, together with the clock; otherwise the clock alone.
-enum XboardControl { CONTROL_CLOCK, CONTROL_MOVE_TIME, CONTROL_DEPTH, CONTROL_NODES };
-
-// What the limit commands have set, and what a later one builds on.
-struct LimitState {
-  SearchLimits m_limits;  // the limits the commands set last
-  int m_inc = 0;          // the increment per move in milliseconds
-  XboardControl m_control = CONTROL_CLOCK;
-  // Set by each command: the command set the limits (when false, the search keeps those it
-  // has), and the "go" had "infinite" (the search then waits for "stop").
-  bool m_limitsSet = false;
+  int m_mate = 0;  // moves: a mate found in this many or fewer ends the search
+  // The search waits for "stop" ("go infinite").
   bool m_infinite = false;
+  // The root moves to search, as given (every move when empty).
+  std::vector<std::string> m_searchMoves;
 };
 
-// The state after one command line, for the given side to move; lines of other commands, and
-// commands without their numbers, leave the state as it was. Words of "go" are read from left
-// to right: "wtime"/"btime" of the side to move use the increment read so far (so a line's
-// "winc" counts from the next "go"), "movetime", "nodes" and the clock each replace the limits,
-// "depth" adds its limit to those of the line (none when it gives no other), and "infinite"
-// clears every limit and ends the reading.
-LimitState ReadLimitCommand(const LimitState& state, const char* line, bool whiteToMove);
+// What a limit line or the xboard settings ask of one search: each limit absent or given.
+struct LimitRequest {
+  std::optional<long long> m_clock;     // milliseconds on the engine's clock
+  long long m_inc = 0;                  // milliseconds per move, with the clock
+  long long m_movesToGo = 0;            // moves to the next time control (0: none)
+  std::optional<long long> m_moveTime;  // milliseconds per move
+  std::optional<long long> m_depth;
+  std::optional<long long> m_nodes;
+  std::optional<long long> m_mate;
+  bool m_infinite = false;
+  std::vector<std::string> m_searchMoves;
+};
 
-// The front end's limit state: starts as a default LimitState.
-extern LimitState g_limitState;
+// The limits of a request. Every limit given applies and the search ends at the first one it
+// reaches; the clock and the fixed time keep the move overhead (ms) back. A depth, node count
+// or mate of 0 or less is the least search that gives a move; "infinite" drops every limit but
+// the root moves.
+SearchLimits LimitsOf(const LimitRequest& request, int overhead);
 
-// Reads a limit command for the game position and hands the limits it sets to the search.
+// UCI "go": the request of the whole line, whatever the order of its words; words not on it
+// are absent, nothing is kept from earlier lines. "searchmoves" takes the words after it up to
+// the next word of "go".
+LimitRequest ReadGo(const char* line, bool whiteToMove);
+
+// What xboard's commands (and the console's, which are the same) have set. "st" and "level"
+// each replace the other; "sd" and "sn" stay together with either.
+struct XboardSettings {
+  bool m_given = false;     // a limit command has been read (before, the search keeps its own)
+  bool m_moveTime = false;  // "st" came after the last "level"
+  long long m_st = 0;       // milliseconds per move
+  std::optional<long long> m_clock;  // milliseconds, from "time" or the base of "level"
+  long long m_inc = 0;               // milliseconds, from "level" or "limit"
+  long long m_movesPerSession = 0;   // "level": moves per control (0: all the game)
+  std::optional<long long> m_depth;
+  std::optional<long long> m_nodes;
+};
+
+// The settings after one command line; lines of other commands, and commands without their
+// numbers, leave them as they were.
+XboardSettings ReadXboardCommand(const XboardSettings& settings, const char* line);
+
+// The request of the settings for a side that has made movesMade moves of the game: under
+// "level" with moves per session, the moves to the next control.
+LimitRequest XboardRequest(const XboardSettings& settings, int movesMade);
+
+// The front end's xboard settings: start as default XboardSettings.
+extern XboardSettings g_xboardSettings;
+
+// Reads an xboard or console limit command into g_xboardSettings.
 void RunLimitCommand(const char* line);
+// The limits of a search on the game position started by a "go" line, or by a move when goLine
+// is null: those of the line when it has words of its own (any "go" under UCI), otherwise those
+// of the xboard settings; none when no limit command has given any (the search keeps its own).
+std::optional<SearchLimits> GoLimits(const char* goLine);
+// Before the engine thinks: GoLimits handed to the search.
+void ApplyGoLimits(const char* goLine);

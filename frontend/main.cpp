@@ -16,6 +16,7 @@
 #include "frontend/config.h"
 #include "frontend/options.h"
 #include "frontend/strength.h"
+#include "frontend/timecontrol.h"
 #include "search/search.h"
 
 int main(int argc, char** argv) {
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
   g_config.Read();
   if (g_config.GetInt("WriteLog", 0) != 0) g_log = fopen("tavik.log", "at");
   ApplyStrengthConfig(g_config);
+  SetMoveOverhead(
+      g_config.GetIntInRange("MoveOverhead", MOVE_OVERHEAD_DEFAULT_MS, 0, MOVE_OVERHEAD_MAX_MS));
 
   Highlight(1);
   Out("\n%s (%s)\n\n", PROGRAM_NAME, RELEASE_DATE);

@@ -10,6 +10,7 @@
 
 #include "base/io.h"
 #include "frontend/strength.h"
+#include "frontend/timecontrol.h"
 #include "search/search.h"
 
 namespace {
@@ -44,6 +45,8 @@ const UciOption OPTIONS[] = {
      [](const OptionValue& v) { g_search.m_showWDL = v.m_number != 0; }},
     {"Clear Hash", OPTION_BUTTON, 0, 0, nullptr,
      [](const OptionValue&) { g_search.ResetTables(); }},
+    {"Move Overhead", OPTION_SPIN, 0, MOVE_OVERHEAD_MAX_MS, [] { return Number(g_moveOverhead); },
+     [](const OptionValue& v) { SetMoveOverhead(v.m_number); }},
 };
 
 // Starts a note about a value: an "info string" under UCI, a plain line elsewhere.

@@ -1,5 +1,5 @@
-// The clock allotment: hard and soft limits from the time left on the engine's clock and the
-// increment per move.
+// The time allotment: hard and soft limits from the clock (time left, increment, moves to the
+// next control) or from a fixed time per move, and the time every reply costs beyond its search.
 #pragma once
 
 struct TimeLimits {
@@ -8,11 +8,30 @@ struct TimeLimits {
   int m_soft;      // at least 1
 };
 
-// The time a clock nearly empty keeps back for the replies still to come.
+// The time a clock nearly empty keeps back for the replies still to come, at least: it grows
+// to CLOCK_RESERVE_REPLIES times the move overhead.
 const int CLOCK_RESERVE_MS = 250;
+const int CLOCK_RESERVE_REPLIES = 25;
 
-// One twentieth of the clock plus the increment (the increment only when at least one second
-// would remain); below twice the reserve, a tenth of the time above it. The soft limit is half
-// the hard one. Computed in 64 bits; negative or tiny clocks still give limits of at least
-// 1 ms, so a time never turns into "no limit".
-TimeLimits ComputeTimeLimits(long long restMs, int inc);
+// "Move Overhead": the milliseconds every reply costs on the interface's clock beyond the
+// search (pipes, the interface's own work), kept back from every move's time.
+const int MOVE_OVERHEAD_DEFAULT_MS = 10;
+const int MOVE_OVERHEAD_MAX_MS = 5000;
+extern int g_moveOverhead;  // 0 .. MOVE_OVERHEAD_MAX_MS
+// Sets g_moveOverhead, clamped to its range.
+void SetMoveOverhead(long long ms);
+
+// The clock's share for one move. Without moves to go (movesToGo 0): one twentieth of the
+// clock plus the increment (the increment only when at least one second would remain); below
+// twice the reserve, a tenth of the time above it. With movesToGo moves to the next control:
+// twice the time above the reserve divided by movesToGo + 1 (so the last move before the
+// control may use all of it), plus the increment as above. The hard limit is the share less
+// the move overhead, the soft limit half the hard one. Computed in 64 bits; negative or tiny
+// clocks still give limits of at least 1 ms, so a time never turns into "no limit".
+TimeLimits ComputeTimeLimits(long long restMs, int inc, int movesToGo, int overhead);
+
+// A fixed time of ms milliseconds per move as the interface measures it: the search stops the
+// move overhead and a margin (a twentieth, at most FIXED_TIME_MARGIN_MS) earlier, at least 1 ms
+// after it began. Hard and soft limit and clock are the same.
+const int FIXED_TIME_MARGIN_MS = 50;
+TimeLimits FixedTimeLimits(long long ms, int overhead);

@@ -61,7 +61,7 @@ void OnPosition(const char* line) {
 }
 
 void OnGo(const char* line) {
-  RunLimitCommand(line);
+  ApplyGoLimits(line);
   g_force = false;
   g_search.StartThinking(g_pos);
 }

@@ -13,7 +13,7 @@ void OnXboard(const char*) { SetProtocol(PROTOCOL_XBOARD); }
 
 void OnProtover(const char*) {
   Out("\nfeature myname=\"%s\"", PROGRAM_NAME);
-  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n");
+  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 nps=0 done=1\n\n");
 }
 
 void OnNew(const char*) {

@@ -18,6 +18,7 @@
 #include "frontend/commands.h"
 #include "frontend/limit_commands.h"
 #include "frontend/strength.h"
+#include "frontend/timecontrol.h"
 #include "frontend/words.h"
 #include "fuzz/fuzz_common.h"
 #include "search/search.h"
@@ -74,13 +75,14 @@ const char* SecondWord(Words& words) {
   return words.Next();
 }
 
-// Whether "go" ends by itself soon: no "infinite", and the limits the line sets, as the
-// command reads them, are small. Without limit words the defaults apply.
-bool GoIsBounded(const char* line) {
-  const LimitState next = ReadLimitCommand(g_limitState, line, g_pos.Side() == WHITE);
-  if (next.m_infinite) return false;
-  if (!next.m_limitsSet) return true;
-  const SearchLimits& l = next.m_limits;
+// Whether a search started by the "go" line (by a move when goLine is null) ends by itself
+// soon: no "infinite", and the limits the front end gives it are small. Without any limits the
+// defaults apply.
+bool SearchIsBounded(const char* goLine) {
+  const std::optional<SearchLimits> next = GoLimits(goLine);
+  if (!next) return true;
+  const SearchLimits& l = *next;
+  if (l.m_infinite) return false;
   return (l.m_nodes >= 1 && l.m_nodes <= MAX_NODES) || (l.m_hard >= 1 && l.m_hard <= MAX_MS) ||
          (l.m_depth != 0 && l.m_depth <= DEFAULT_DEPTH);
 }
@@ -131,12 +133,13 @@ bool SearchablePosition() {
 
 // Whether the line may run, spending from the budget what it uses.
 bool MayRun(const char* line, Budget& budget) {
-  if (StrToMove(line, g_pos)) return g_force || (SearchablePosition() && Take(budget.searches));
+  if (StrToMove(line, g_pos))
+    return g_force || (SearchablePosition() && SearchIsBounded(nullptr) && Take(budget.searches));
   const CommandRow* row = FindCommand(line);
   if (!row) return true;
   const std::string name = row->m_name;
   if (name == "quit" || name == "analyze") return false;
-  if (name == "go") return SearchablePosition() && GoIsBounded(line) && Take(budget.searches);
+  if (name == "go") return SearchablePosition() && SearchIsBounded(line) && Take(budget.searches);
   if (name == "perft") {
     Words words(line);
     const char* depth = SecondWord(words);
@@ -181,7 +184,8 @@ void ResetEngine() {
   g_protocol = PROTOCOL_CONSOLE;
   g_commandQueue.clear();
   g_book.Clean();
-  g_limitState = LimitState();
+  g_xboardSettings = XboardSettings();
+  SetMoveOverhead(MOVE_OVERHEAD_DEFAULT_MS);
   g_search.m_multiPV = 1;
   g_search.m_infinite = false;
   ApplyLimitStrength(false);

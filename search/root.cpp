@@ -18,6 +18,13 @@ const long long LONG_CLOCK_HARD_LIMITS = 10;
 
 }  // namespace
 
+bool Search::IsRootMove(Move mv) const {
+  for (Move root : m_rootMoves) {
+    if (root == mv) return true;
+  }
+  return false;
+}
+
 int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
   // In check? Empty the root line and count the root.
   const bool inCheck = m_pos.InCheck();
@@ -48,6 +55,7 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
     AdjustKNPS();
     // The next best move; illegal ones are skipped.
     const Move mv = list.GetNthBest(i);
+    if (!m_rootMoves.empty() && !IsRootMove(mv)) continue;
     if (!m_pos.MakeMove(mv)) continue;
     // Count the try; n is the move's number among the legal root moves. The first legal move
     // is the root line from the start of its search, so that a stop even then has a move.
@@ -187,10 +195,12 @@ void Search::StartThinking(Position& pos) {
   }
 
   // A book move is played at once, except in analysis ("go infinite"), which searches and
-  // reports in book positions too, and with the own book switched off.
+  // reports in book positions too, with the own book switched off, and when the root moves
+  // are restricted.
   Move best = 0;
   char listing[BOOK_LISTING_SIZE];
-  const Move bookMove = quiet || m_infinite || !m_ownBook ? Move(0) : g_book.GetMove(pos, listing);
+  const bool useBook = !quiet && !m_infinite && m_ownBook && m_rootMoves.empty();
+  const Move bookMove = useBook ? g_book.GetMove(pos, listing) : Move(0);
   if (bookMove) {
     if (!uci) Out(" 0 0 0 0      (%s)\n", listing);
     m_stop = true;
@@ -212,9 +222,13 @@ void Search::StartThinking(Position& pos) {
       }
       // Report with the depth of the last iteration that ended inside its window.
       PrintPV(shownDepth, iteration.m_score, iteration.m_sign);
-      // The move to play; a win within the depth completed ends the search.
+      // The move to play; a win within the depth completed ends the search, and so does one
+      // within the mate limit.
       best = m_iterPV.empty() ? Move(0) : m_iterPV[0];
       if (best && iteration.m_score + iteration.m_completedDepth >= CHECKMATE_SCORE) m_stop = true;
+      if (best && m_mateLimit != 0 &&
+          iteration.m_score >= CHECKMATE_SCORE - (2LL * m_mateLimit - 1))
+        m_stop = true;
       return true;
     });
     // Depth 63 done ends the search too; without a stop, or when the game changed under

@@ -50,8 +50,13 @@ void Search::BeginSearch(const Position& pos, int mode) {
   m_t0 = NowMilliseconds();
   // Search on our own copy, history included, so repetitions inside the tree are seen.
   m_pos = pos;
-  // Analysis and test runs start from an empty table; a game keeps what earlier moves found.
-  if (mode != MODE_THINKING) ClearHash();
+  // Analysis and test runs start from an empty table and search every move to the end; a
+  // game keeps what earlier moves found.
+  if (mode != MODE_THINKING) {
+    ClearHash();
+    m_mateLimit = 0;
+    m_rootMoves.clear();
+  }
   // History and killers live for one search only.
   ClearHistory();
   ClearKillers();

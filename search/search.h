@@ -105,6 +105,8 @@ class Search {
 
   // Internal operations (public so that the tests can drive them one by one).
   int AlphaBetaRoot(int alpha, int beta, int depth);
+  // mv is one of m_rootMoves.
+  bool IsRootMove(Move mv) const;
   // Iterative deepening from depth 1 until a stop request, depth 63 done, or afterIteration
   // answering false. After each iteration that was not stopped: m_iterPV holds the line when
   // the score rose above alpha; the next window is narrowed around a score inside it, or, after
@@ -247,6 +249,12 @@ class Search {
   U64 m_nodesLimit = 0;
   int32 m_hardLimit = 2000;
   int32 m_softLimit = 2000;
+
+  // Set by the front end for a thinking search (analysis and test runs clear them): a mate
+  // in this many moves or fewer, once found, ends the search (0: no such limit); the root
+  // searches only these moves (every move when empty).
+  int32 m_mateLimit = 0;
+  std::vector<Move> m_rootMoves;
 
   // UCI "go infinite": set by the front end for every "go" (true only with "infinite"). A
   // search that ends by itself then waits for "stop" before it answers.

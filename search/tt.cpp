@@ -55,6 +55,9 @@ void Search::SetHashMB(double mb) {
   m_hashTable = table;
   m_hashSize = size;
   m_hashSlot = Modulo(size);
+  // The system maps a page on its first write: every page written now, so that no search
+  // pays for them.
+  ClearHash();
 
   if (g_protocol != PROTOCOL_UCI && !m_benchMode) {
     Out("main hash: %8lld nodes = ", static_cast<long long>(m_hashSize));

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # The engine under UCI as the python-chess library drives it: its name, the option defaults in
-# effect, "go depth" after a clock and after "go infinite", bound marks after failed windows,
-# a finished game, and no warning about any line. Skips (exit 77) without python-chess.
+# effect, "go depth" after a clock and after "go infinite", a mate limit, root moves, a node
+# limit with a clock, bound marks after failed windows, a finished game, and no warning about
+# any line. Skips (exit 77) without python-chess.
 import asyncio
 import logging
 import sys
@@ -57,6 +58,19 @@ async def main(binary):
         await analysis.wait()
         info = await within(engine.analyse(board, chess.engine.Limit(depth=5)), "depth 5")
         check(info.get("depth") == 5, "depth 5 after go infinite: %s" % info.get("depth"))
+
+        # A mate limit after "go infinite" ends at the mate; root moves restrict the answer;
+        # a node limit together with a clock both apply; Move Overhead is an option.
+        info = await within(engine.analyse(chess.Board("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"),
+                                           chess.engine.Limit(mate=2)), "mate 2")
+        check(info["score"].white().mate() == 1, "mate 2: %s" % info.get("score"))
+        result = await within(engine.play(chess.Board(), chess.engine.Limit(depth=5),
+                                          root_moves=[chess.Move.from_uci("a2a3")]), "root")
+        check(result.move == chess.Move.from_uci("a2a3"), "root moves: %s" % result.move)
+        limit = chess.engine.Limit(white_clock=6000, black_clock=6000, nodes=20000)
+        info = await within(engine.analyse(board, limit), "nodes and clock")
+        check(info.get("nodes", 0) <= 20000, "nodes and clock: %s nodes" % info.get("nodes"))
+        check("Move Overhead" in engine.options, "Move Overhead offered")
 
         # Failed windows are reported as bounds.
         bounds = set()

@@ -36,9 +36,9 @@ TEST(EndOfInputE2E, BoundedWorkFinishesAndUnboundedWorkAnswers) {
       // UCI searches with a time or node limit finish with "bestmove".
       {std::string("uci\n") + middlegame + "go movetime 300\n", "\nbestmove "},
       {std::string("uci\n") + middlegame + "go nodes 30000\n", "\nbestmove "},
-      // Without limits: "go infinite", or a search with every limit off, answers at once.
+      // Without limits: "go infinite", or a "go" without limit words, answers at once.
       {std::string("uci\n") + middlegame + "go infinite\n", "\nbestmove "},
-      {"sd 0\ngo\n", "\nmove "},
+      {std::string("uci\n") + middlegame + "go\n", "\nbestmove "},
       // A mate found by "go infinite" is announced although "stop" never comes.
       {"uci\nposition fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo infinite\n", "\nbestmove a1a8\n"},
   };

@@ -41,6 +41,7 @@ class EngineProcess {
   }
 
   const std::string& Dir() const { return m_dir; }
+  pid_t Pid() const { return m_pid; }
   std::string PathOf(const std::string& name) const { return m_dir + "/" + name; }
 
   void WriteFile(const std::string& name, const std::string& content) const {

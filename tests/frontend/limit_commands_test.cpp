@@ -1,103 +1,133 @@
-// The limit commands of both protocols read into the limits of the next search: clocks of
-// both colours, the order of the increment, fixed time, depth and nodes kept across "time".
+// The limit commands of both protocols turned into the limits of the next search: UCI "go"
+// lines whatever their order, xboard's settings and their combinations, the least searches.
 #include "frontend/limit_commands.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// rest/depth/nodes/hard/soft, for readable failures.
+// rest/depth/nodes/hard/soft, then the mate limit, "infinite" and the root moves when set.
 std::string Text(const SearchLimits& l) {
-  return std::to_string(l.m_restTime) + "/" + std::to_string(l.m_depth) + "/" +
-         std::to_string(l.m_nodes) + "/" + std::to_string(l.m_hard) + "/" +
-         std::to_string(l.m_soft);
+  std::string text = std::to_string(l.m_restTime) + "/" + std::to_string(l.m_depth) + "/" +
+                     std::to_string(l.m_nodes) + "/" + std::to_string(l.m_hard) + "/" +
+                     std::to_string(l.m_soft);
+  if (l.m_mate) text += " mate " + std::to_string(l.m_mate);
+  if (l.m_infinite) text += " infinite";
+  for (const std::string& mv : l.m_searchMoves) text += " " + mv;
+  return text;
 }
 
-TEST(LimitCommands, LinesInOrderGiveTheLimitsAndTheIncrement) {
-  struct Case {
-    bool white;                      // side to move for every line
-    std::vector<const char*> lines;  // read one after another from the start state
-    const char* limits;              // after the last line
-    int inc;
-    bool set;  // the last line sets the limits
-  };
+struct Case {
+  std::vector<const char*> lines;  // xboard commands, or a "go" line last
+  const char* limits;              // of the "go" line, or of the settings
+  bool white = true;
+  int movesMade = 0;  // the side to move's moves in the game, for xboard
+  int overhead = 0;
+};
+
+// The limits the lines give: a "go" line alone, the settings the other lines leave.
+SearchLimits LimitsAfter(const Case& c) {
+  const char* last = c.lines.back();
+  if (strncmp(last, "go", 2) == 0) return LimitsOf(ReadGo(last, c.white), c.overhead);
+  XboardSettings settings;
+  for (const char* line : c.lines) settings = ReadXboardCommand(settings, line);
+  return LimitsOf(XboardRequest(settings, c.movesMade), c.overhead);
+}
+
+TEST(LimitCommands, EveryLimitGivenApplies) {
   const Case cases[] = {
-      // Clocks of both colours; the worked examples of the allotment.
-      {true, {"go wtime 60000 btime 30000"}, "60000/0/0/3000/1500", 0, true},
-      {false, {"go wtime 60000 btime 30000"}, "30000/0/0/1500/750", 0, true},
-      // A line's own increment counts from the next "go".
-      {true, {"go wtime 60000 btime 60000 winc 2000 binc 1000"}, "60000/0/0/3000/1500", 2000, true},
-      {true,
-       {"go wtime 60000 btime 60000 winc 2000 binc 1000",
-        "go wtime 60000 btime 60000 winc 2000 binc 1000"},
-       "60000/0/0/5000/2500",
-       2000,
-       true},
-      {false,
-       {"go wtime 60000 btime 60000 winc 2000 binc 1000",
-        "go wtime 60000 btime 60000 winc 2000 binc 1000"},
-       "60000/0/0/4000/2000",
-       1000,
-       true},
-      {false, {"go btime 1500 binc 2000", "go btime 1500 binc 2000"}, "1500/0/0/75/37", 2000, true},
-      // Fixed time, nodes, infinite; each replaces the limits, "infinite" ends the reading.
-      {true, {"go movetime 2500"}, "2500/0/0/2500/2500", 0, true},
-      {true, {"go movetime -5"}, "1/0/0/1/1", 0, true},
-      {true, {"go wtime 60000 nodes 3000"}, "0/0/3000/0/0", 0, true},
-      {true, {"go wtime 60000", "go infinite nodes 100 winc 5"}, "0/0/0/0/0", 0, true},
-      // "depth": alone no time limit, with the line's other limits together.
-      {true, {"go wtime 60000", "go depth 5"}, "0/5/0/0/0", 0, true},
-      {true, {"go infinite", "go depth 5"}, "0/5/0/0/0", 0, true},
-      {true, {"go depth 4 wtime 60000"}, "60000/4/0/3000/1500", 0, true},
-      {true, {"go wtime 60000 depth 4 movetime 100"}, "100/4/0/100/100", 0, true},
-      {true, {"go depth 6 infinite"}, "0/0/0/0/0", 0, true},
-      // No limit words, or a value missing: the limits stay.
-      {true, {"st 2", "go"}, "2000/0/0/2000/2000", 0, false},
-      {true, {"sd 3", "go depth"}, "0/3/0/0/0", 0, false},
-      {true, {"sd 3", "go wtime"}, "0/3/0/0/0", 0, false},
+      // The clock of the side to move, with its own increment whatever the order.
+      {{"go wtime 60000 btime 30000"}, "60000/0/0/3000/1500"},
+      {{"go wtime 60000 btime 30000"}, "30000/0/0/1500/750", false},
+      {{"go wtime 60000 btime 60000 winc 2000 binc 1000"}, "60000/0/0/5000/2500"},
+      {{"go binc 1000 winc 2000 btime 60000 wtime 60000"}, "60000/0/0/4000/2000", false},
+      {{"go btime 1500 binc 2000"}, "1500/0/0/75/37", false},
+      {{"go wtime 60000 btime 60000 winc 2000"}, "60000/0/0/2990/1495", false, 0, 10},
+      // Moves to go spread the clock over the moves of the period.
+      {{"go wtime 10000 movestogo 1"}, "10000/0/0/9740/4870", true, 0, 10},
+      {{"go movestogo 40 wtime 20000"}, "20000/0/0/963/481"},
+      {{"go wtime 20000 movestogo 0"}, "20000/0/0/1000/500"},
+      // A fixed time per move stops the margin and the overhead early.
+      {{"go movetime 2500"}, "2500/0/0/2450/2450"},
+      {{"go movetime 200"}, "200/0/0/180/180", true, 0, 10},
+      {{"go movetime -5"}, "1/0/0/1/1"},
+      // Two limits or more: each applies, in either order.
+      {{"go wtime 60000 nodes 3000"}, "60000/0/3000/3000/1500"},
+      {{"go nodes 20000 wtime 60000 winc 1000"}, "60000/0/20000/4000/2000"},
+      {{"go movetime 300 nodes 30000000"}, "300/0/30000000/285/285"},
+      {{"go wtime 60000 movetime 1000"}, "1000/0/0/950/950"},
+      {{"go movetime 5000 wtime 10000"}, "5000/0/0/500/250"},
+      {{"go depth 4 wtime 60000"}, "60000/4/0/3000/1500"},
+      {{"go wtime 60000 depth 4 movetime 100 nodes 9 mate 2"}, "100/4/9/95/95 mate 2"},
+      // The least searches: a depth, node count or mate of 0 or less.
+      {{"go depth 0"}, "0/1/0/0/0"},
+      {{"go depth -3"}, "0/1/0/0/0"},
+      {{"go nodes 0"}, "0/0/1/0/0"},
+      {{"go nodes -5"}, "0/0/1/0/0"},
+      {{"go mate 0"}, "0/0/0/0/0 mate 1"},
+      {{"go mate 3"}, "0/0/0/0/0 mate 3"},
+      // No limit word: no limit (the search runs until "stop"); "infinite" drops the others.
+      {{"go"}, "0/0/0/0/0"},
+      {{"go movestogo 5"}, "0/0/0/0/0"},
+      {{"go infinite"}, "0/0/0/0/0 infinite"},
+      {{"go depth 6 infinite nodes 100"}, "0/0/0/0/0 infinite"},
+      // The root moves run to the next word of "go".
+      {{"go depth 6 searchmoves a2a3 h2h3"}, "0/6/0/0/0 a2a3 h2h3"},
+      {{"go searchmoves e2e4 wtime 1000"}, "1000/0/0/50/25 e2e4"},
+      {{"go infinite searchmoves d2d4"}, "0/0/0/0/0 infinite d2d4"},
+      // A number missing: the word is not given; a word in its place is read as a word.
+      {{"go wtime"}, "0/0/0/0/0"},
+      {{"go wtime btime 5000"}, "5000/0/0/250/125", false},
+      {{"go depth nodes 7"}, "0/0/7/0/0"},
       // xboard: the clock in centiseconds, with the increment of "limit" or "level".
-      {true, {"time 100"}, "1000/0/0/50/25", 0, true},
-      {true, {"limit 40 5 2", "time 30000"}, "300000/0/0/17000/8500", 2000, true},
-      {true, {"level 40 5 2", "time 30000"}, "300000/0/0/17000/8500", 2000, true},
-      {true, {"level 0 2 0.5", "time 6000"}, "60000/0/0/3500/1750", 500, true},
-      {true, {"level 40 0:30 0.05", "time 6000"}, "60000/0/0/3050/1525", 50, true},
-      {true, {"go winc 2000", "time 6000"}, "60000/0/0/5000/2500", 2000, true},
-      // "st" stays across "time" until a "level"; "sd" and "sn" stay together with the clock.
-      {true, {"st 2", "time 6000", "time 3000"}, "2000/0/0/2000/2000", 0, true},
-      {true, {"st 2", "time 6000", "level 40 5 0", "time 6000"}, "60000/0/0/3000/1500", 0, true},
-      {true, {"sd 4", "time 6000", "time 3000"}, "30000/4/0/1500/750", 0, true},
-      {true, {"sn 1000", "time 6000"}, "60000/0/1000/3000/1500", 0, true},
-      // The last of "st", "sd" and "sn" decides.
-      {true, {"sd 6", "st 5"}, "5000/0/0/5000/5000", 0, true},
-      {true, {"st 5", "sd 6", "time 6000"}, "60000/6/0/3000/1500", 0, true},
-      {true, {"sd 4", "sn 500", "time 6000"}, "60000/0/500/3000/1500", 0, true},
-      // Missing numbers, other commands: nothing changes.
-      {true, {"st 2", "st"}, "2000/0/0/2000/2000", 0, false},
-      {true, {"limit 40 5 3", "limit 40 5"}, "0/0/0/0/0", 3000, false},
-      {true, {"level 40 5 3", "level 40"}, "0/0/0/0/0", 3000, false},
-      {true, {"sd 4", "time"}, "0/4/0/0/0", 0, false},
-      {true, {"sd 4", "new", "otim 100"}, "0/4/0/0/0", 0, false},
+      {{"time 100"}, "1000/0/0/50/25"},
+      {{"limit 40 5 2", "time 30000"}, "300000/0/0/17000/8500"},
+      {{"level 0 2 0.5", "time 6000"}, "60000/0/0/3500/1750"},
+      {{"time 6000", "limit 0 0 2"}, "60000/0/0/5000/2500"},
+      // "level" with moves per session: the moves to the next control, from the base before
+      // the first "time".
+      {{"level 40 5 2", "time 30000"}, "300000/0/0/16621/8310"},
+      {{"level 40 0:30 0"}, "30000/0/0/1451/725"},
+      {{"level 40 0:30 0", "time 6000"}, "60000/0/0/59750/29875", true, 39},
+      {{"level 40 0:30 0", "time 6000"}, "60000/0/0/2914/1457", true, 40},
+      {{"level 40 0:30 0", "time 6000"}, "60000/0/0/29875/14937", true, 77},
+      // "st" stays across "time" until a "level"; "sd" and "sn" stay with either.
+      {{"st 2", "time 6000", "time 3000"}, "2000/0/0/1950/1950"},
+      {{"st 1"}, "1000/0/0/940/940", true, 0, 10},
+      {{"st 2", "time 6000", "level 0 5 0", "time 6000"}, "60000/0/0/3000/1500"},
+      {{"level 0 5 0", "st 2", "time 6000"}, "2000/0/0/1950/1950"},
+      {{"sd 4", "time 6000", "time 3000"}, "30000/4/0/1500/750"},
+      {{"sd 4", "level 0 5 0", "time 6000"}, "60000/4/0/3000/1500"},
+      {{"sd 4", "sn 500", "time 6000"}, "60000/4/500/3000/1500"},
+      {{"sd 6", "st 5"}, "5000/6/0/4950/4950"},
+      {{"st 5", "sd 6", "sn 70"}, "5000/6/70/4950/4950"},
+      {{"sd 0"}, "0/1/0/0/0"},
+      {{"sn 0"}, "0/0/1/0/0"},
+      {{"sn -1"}, "0/0/1/0/0"},
+      // Missing numbers and other commands change nothing.
+      {{"st 2", "st"}, "2000/0/0/1950/1950"},
+      {{"level 40 5 3", "level 40", "time 6000"}, "60000/0/0/5914/2957"},
+      {{"sd 4", "time"}, "0/4/0/0/0"},
+      {{"sd 4", "new", "otim 100"}, "0/4/0/0/0"},
   };
   for (const Case& c : cases) {
-    LimitState state;
-    for (const char* line : c.lines) state = ReadLimitCommand(state, line, c.white);
-    const std::string where = std::string(c.lines.back()) + (c.white ? " (White)" : " (Black)");
-    EXPECT_EQ(Text(state.m_limits), c.limits) << where;
-    EXPECT_EQ(state.m_inc, c.inc) << where;
-    EXPECT_EQ(state.m_limitsSet, c.set) << where;
+    std::string where;
+    for (const char* line : c.lines) where += std::string(line) + "; ";
+    where += c.white ? "White" : "Black";
+    EXPECT_EQ(Text(LimitsAfter(c)), c.limits) << where;
   }
 }
 
-TEST(LimitCommands, OnlyGoInfiniteWaitsForStop) {
-  LimitState state;
-  state = ReadLimitCommand(state, "go infinite", true);
-  EXPECT_TRUE(state.m_infinite);
-  for (const char* line : {"go depth 3", "go", "time 100", "go wtime 100 infinite"}) {
-    const bool infinite = ReadLimitCommand(state, line, true).m_infinite;
-    EXPECT_EQ(infinite, std::string(line).find("infinite") != std::string::npos) << line;
+TEST(LimitCommands, OnlyLimitCommandsCountAsSettingsGiven) {
+  for (const char* line : {"new", "otim 100", "go", "level 40", "st", "sd", "timex 5"}) {
+    EXPECT_FALSE(ReadXboardCommand(XboardSettings(), line).m_given) << line;
+  }
+  for (const char* line : {"time 100", "st 1", "sd 3", "sn 9", "level 0 1 0", "limit 0 0 1"}) {
+    EXPECT_TRUE(ReadXboardCommand(XboardSettings(), line).m_given) << line;
   }
 }
 

@@ -43,7 +43,7 @@ class UciE2E : public ::testing::Test {
 
 // The option lines of "uci" with the given values in effect; the ranges never change.
 std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bool ownBook = true,
-                        bool showWDL = false) {
+                        bool showWDL = false, int overhead = 10) {
   return "option name Hash type spin default " + std::to_string(hash) +
          " min 1 max 1048576\n"
          "option name MultiPV type spin default " +
@@ -65,7 +65,9 @@ std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bo
          "option name UCI_ShowWDL type check default " +
          (showWDL ? "true" : "false") +
          "\n"
-         "option name Clear Hash type button\n";
+         "option name Clear Hash type button\n"
+         "option name Move Overhead type spin default " +
+         std::to_string(overhead) + " min 0 max 5000\n";
 }
 
 TEST_F(UciE2E, IdentificationReadinessAndOptionsPrintNothingElse) {
@@ -131,18 +133,19 @@ TEST(UciOptionsE2E, DefaultsAreTheValuesInEffect) {
     std::string options;              // the option lines of the last "uci"
   };
   const Case cases[] = {
-      {"HashMB 64\nUCI_Elo 1800\nUCI_LimitStrength 1\nLimitKNPS 50\n",
+      {"HashMB 64\nUCI_Elo 1800\nUCI_LimitStrength 1\nLimitKNPS 50\nMoveOverhead 75\n",
        {},
-       OptionLines(64, 1, true, 1800, 50)},
+       OptionLines(64, 1, true, 1800, 50, true, false, 75)},
       // Values of the file outside the ranges are kept in them; a rate alone switches
       // limiting on.
-      {"HashMB 0.25\nUCI_Elo 1000\nLimitKNPS 20\n",
+      {"HashMB 0.25\nUCI_Elo 1000\nLimitKNPS 20\nMoveOverhead -4\n",
        {"setoption name MultiPV value 0", "setoption name LimitKNPS value 9999"},
-       OptionLines(1, 1, true, 1200, 9999)},
-      {"",
+       OptionLines(1, 1, true, 1200, 9999, true, false, 0)},
+      {"MoveOverhead 9000\n",
        {"setoption name Hash value 2", "setoption name UCI_Elo value 2100",
-        "setoption name UCI_LimitStrength value true", "setoption name MultiPV value 3"},
-       OptionLines(2, 3, true, 2100, 9999)},
+        "setoption name UCI_LimitStrength value true", "setoption name MultiPV value 3",
+        "setoption name move overhead value 40"},
+       OptionLines(2, 3, true, 2100, 9999, true, false, 40)},
       {"OwnBook 0\n",
        {"setoption name UCI_ShowWDL value true"},
        OptionLines(32, 1, false, 2500, 9999, false, true)},
@@ -250,8 +253,7 @@ TEST_F(UciE2E, InfoLinesSayWhatTheyKnow) {
 TEST_F(UciE2E, MultiPVReportsSeveralLines) {
   m_engine.Send("setoption name MultiPV value 3");
   m_engine.Send("position startpos");
-  m_engine.Send("sd 2");
-  m_engine.Send("go");
+  m_engine.Send("go depth 2");
   std::string search = WaitForBestmove();
   EXPECT_NE(search.find("info multipv 3 depth 2 "), std::string::npos) << search;
   EXPECT_EQ(search.find("info multipv 4 "), std::string::npos) << search;

@@ -47,7 +47,7 @@ TEST_F(XboardE2E, HandshakeAndSilenceForUnknownLines) {
   // The prompt's line was ended before the first reply.
   EXPECT_EQ(m_engine.WaitFor("done=1\n\n"),
             "\n\nfeature myname=\"Tavik 9.0\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 "
-            "done=1\n\n");
+            "nps=0 done=1\n\n");
   m_engine.Send("ping");
   EXPECT_EQ(m_engine.WaitFor("pong\n"), "pong\n");
   for (const char* line : {"accepted setboard", "level 40 5 0", "", "foo bar", "stop", "e2e5"}) {
@@ -99,15 +99,16 @@ TEST_F(XboardE2E, TimeControlsAndMoveNow) {
   EXPECT_GE(ms, 150);
   EXPECT_LT(ms, 5000);
 
-  // No limits at all: only "?" ends the search. A ping read while thinking is answered
-  // after the move.
-  m_engine.Send("sd 0");
+  // A clock of 1000 minutes and a depth no search reaches: only "?" ends the search. A ping
+  // read while thinking is answered after the move.
+  m_engine.Send("level 0 1000 0");
+  m_engine.Send("sd 63");
   m_engine.Send("go");
   m_engine.Send("ping 4");
   m_engine.Send("?");
   WaitForMove();
   EXPECT_EQ(m_engine.WaitFor("pong 4\n"), "pong 4\n");
-  // An "st" arriving while thinking is dropped: the unlimited search still needs "?".
+  // An "st" arriving while thinking is dropped: the search still needs "?".
   m_engine.Send("go");
   m_engine.Send("st 0.01");
   m_engine.Send("ping 5");
@@ -145,42 +146,49 @@ int DeepestLine(const std::string& text) {
   return deepest;
 }
 
-// xboard sends "st" or "sd" once and "time" before every move, and the increment with "level".
+// xboard sends "level", "st" or "sd" once and "time" before every move; "st" and "level" each
+// replace the other, "sd" stays with either.
 TEST_F(XboardE2E, FixedTimeAndDepthStayAcrossTheClockAndLevelGivesTheIncrement) {
+  // The increment of "level" counts: 12 s left and 5 s a move give a soft limit of 2.8 s;
+  // without the increment the hard limit would be 0.6 s.
   m_engine.Send("new");
-  m_engine.Send("sd 3");
-  m_engine.Send("time 100000");
-  m_engine.Send("otim 100000");
+  m_engine.Send("level 0 1 5");
+  m_engine.Send("time 1200");
+  m_engine.Send("otim 1200");
+  auto t0 = std::chrono::steady_clock::now();
   m_engine.Send("go");
-  std::string search = m_engine.WaitFor("\nmove ");
+  m_engine.WaitFor("\nmove ");
   WaitForMoveText();
-  EXPECT_EQ(DeepestLine(search), 3) << search;
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+          .count();
+  EXPECT_GE(ms, 1500);
 
   // A fixed time per move: about 0.3 s, not the clock's share of 1000 s.
   m_engine.Send("st 0.3");
   m_engine.Send("time 100000");
   m_engine.Send("otim 100000");
-  auto t0 = std::chrono::steady_clock::now();
+  t0 = std::chrono::steady_clock::now();
   m_engine.Send("go");
   m_engine.WaitFor("\nmove ", 10000);
   WaitForMoveText();
-  auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
-          .count();
-  EXPECT_LT(ms, 10000);
-
-  // "level" returns to the clock and its increment counts: 12 s left and 5 s a move give a
-  // soft limit of 2.8 s; without the increment the hard limit would be 0.6 s.
-  m_engine.Send("level 0 1 5");
-  m_engine.Send("time 1200");
-  m_engine.Send("otim 1200");
-  t0 = std::chrono::steady_clock::now();
-  m_engine.Send("go");
-  m_engine.WaitFor("\nmove ");
-  WaitForMoveText();
   ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
            .count();
-  EXPECT_GE(ms, 1500);
+  EXPECT_LT(ms, 10000);
+
+  // A depth limit together with the fixed time, and with the clock after "level".
+  m_engine.Send("sd 3");
+  m_engine.Send("time 100000");
+  m_engine.Send("go");
+  std::string search = m_engine.WaitFor("\nmove ");
+  WaitForMoveText();
+  EXPECT_EQ(DeepestLine(search), 3) << search;
+  m_engine.Send("level 0 100 0");
+  m_engine.Send("time 100000");
+  m_engine.Send("go");
+  search = m_engine.WaitFor("\nmove ");
+  WaitForMoveText();
+  EXPECT_EQ(DeepestLine(search), 3) << search;
 }
 
 TEST_F(XboardE2E, AnalysisFollowsMovesAndTakeBacks) {

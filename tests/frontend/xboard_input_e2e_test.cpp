@@ -57,7 +57,7 @@ TEST_F(XboardInputE2E, GameCommandsWhileThinkingEndTheSearchWithoutAMove) {
   int tag = 0;
   for (const auto& c : cases) {
     m_engine.Send("new");
-    m_engine.Send("sd 0");  // no limits: only the input ends the search
+    m_engine.Send("sd 63");  // a depth no search here reaches: only the input ends it
     m_engine.Send("force");
     m_engine.Send("e2e4");
     m_engine.Send("e7e5");
