@@ -151,8 +151,10 @@ XboardSettings ReadXboardCommand(const XboardSettings& before, const char* line)
     if (strcmp(name, "time") == 0) {
       settings.m_clock = 10LL * ReadInt(value);
     } else if (strcmp(name, "st") == 0) {
-      settings.m_st = SecondsToMs(value);
+      // The clock of the time per move comes with the next "time".
+      settings.m_st = SecondsToMsSigned(value);
       settings.m_moveTime = true;
+      settings.m_clock.reset();
     } else if (strcmp(name, "sd") == 0) {
       settings.m_depth = ReadLong(value);
     } else if (strcmp(name, "sn") == 0) {
@@ -168,7 +170,11 @@ XboardSettings ReadXboardCommand(const XboardSettings& before, const char* line)
 LimitRequest XboardRequest(const XboardSettings& s, int movesMade) {
   LimitRequest request;
   if (s.m_moveTime) {
-    request.m_moveTime = s.m_st;
+    // Interfaces send "st" in whole seconds (cutechess "st 0" for 0.2 s) and the time of the
+    // move with "time": the less of the two, when both are there.
+    request.m_moveTime = !s.m_clock   ? s.m_st
+                         : s.m_st > 0 ? std::min(s.m_st, *s.m_clock)
+                                      : *s.m_clock;
   } else if (s.m_clock) {
     request.m_clock = s.m_clock;
     request.m_inc = s.m_inc;

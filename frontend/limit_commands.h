@@ -47,11 +47,12 @@ SearchLimits LimitsOf(const LimitRequest& request, int overhead);
 LimitRequest ReadGo(const char* line, bool whiteToMove);
 
 // What xboard's commands (and the console's, which are the same) have set. "st" and "level"
-// each replace the other; "sd" and "sn" stay together with either.
+// each replace the other; "sd" and "sn" stay together with either. Under "st" the clock of
+// "time" is the time of the move.
 struct XboardSettings {
   bool m_given = false;     // a limit command has been read (before, the search keeps its own)
   bool m_moveTime = false;  // "st" came after the last "level"
-  long long m_st = 0;       // milliseconds per move
+  long long m_st = 0;       // milliseconds per move, as given (0 or less: the clock's)
   std::optional<long long> m_clock;  // milliseconds, from "time" or the base of "level"
   long long m_inc = 0;               // milliseconds, from "level" or "limit"
   long long m_movesPerSession = 0;   // "level": moves per control (0: all the game)

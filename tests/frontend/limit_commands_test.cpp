@@ -97,6 +97,11 @@ TEST(LimitCommands, EveryLimitGivenApplies) {
       {{"level 40 0:30 0", "time 6000"}, "60000/0/0/29875/14937", true, 77},
       // "st" stays across "time" until a "level"; "sd" and "sn" stay with either.
       {{"st 2", "time 6000", "time 3000"}, "2000/0/0/1950/1950"},
+      // Under "st", "time" is the time of the move: the less of the two counts.
+      {{"st 0", "time 20"}, "200/0/0/190/190"},
+      {{"st 5", "time 300"}, "3000/0/0/2950/2950"},
+      {{"time 20", "st 0"}, "1/0/0/1/1"},
+      {{"time 20", "st 1"}, "1000/0/0/950/950"},
       {{"st 1"}, "1000/0/0/940/940", true, 0, 10},
       {{"st 2", "time 6000", "level 0 5 0", "time 6000"}, "60000/0/0/3000/1500"},
       {{"level 0 5 0", "st 2", "time 6000"}, "2000/0/0/1950/1950"},

@@ -86,6 +86,16 @@ TEST_F(LimitsE2E, TheConfiguredMoveOverheadCountsUnderXboard) {
   EXPECT_LT(TimedGo("go"), 1900);
 }
 
+TEST_F(LimitsE2E, XboardFixedTimeInWholeSecondsTakesTheTimeOfTheClock) {
+  // cutechess sends 0.5 s a move as "st 0" and "time 50".
+  Start("xboard");
+  m_uci = false;
+  m_engine.Send("new");
+  m_engine.Send("st 0");
+  m_engine.Send("time 50");
+  EXPECT_GE(TimedGo("go"), 300);
+}
+
 TEST_F(LimitsE2E, TheFirstLimitReachedEndsTheSearch) {
   Start("uci");
   // Each line has a limit that ends it within a fraction of a second and one that would let it
