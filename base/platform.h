@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Makes standard output unbuffered; true when standard input is a terminal.
 bool PrepareStandardStreams();
@@ -17,3 +18,10 @@ size_t ReadStandardInput(char* buf, size_t size);
 // address-translation cache). Released with ReleaseTable (null is ignored).
 void* AllocateTable(size_t bytes);
 void ReleaseTable(void* table);
+// Runs fn(arg) and returns true, or false when a fault inside it (a bad memory access, an
+// arithmetic trap, an abort) ended it early: a library reading damaged files is contained.
+// Anything fn held when it faulted stays held; the caller must stop using what faulted.
+bool RunContained(void (*fn)(void*), void* arg);
+// Runs fn(arg) with standard output and standard error sent to a temporary file, and returns
+// what was written there, so that a library's own messages can be reported as ours.
+std::string CaptureOutput(void (*fn)(void*), void* arg);

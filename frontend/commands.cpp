@@ -31,6 +31,9 @@ static const CommandRow COMMANDS[] = {
     {"board", 1, OnBoard, "print the board"},
     {"book", 4, OnBook,
      "clean | import <file> [options] | load <file> | save <file>: the opening book"},
+#ifdef TAVIK_SYZYGY
+    {"egtpath", 7, OnEgtpath, "syzygy <folders>: the Syzygy tables, folders separated by \":\""},
+#endif
     {"epdtest", 3, OnEpdtest, "<file.epd> [seconds] [count]: solve the positions of a test suite"},
     {"eval", 1, OnEval, "print the static evaluation"},
     {"fen", 3, OnFEN, "print the position as FEN"},

@@ -13,6 +13,9 @@ void OnUndo(const char* line);
 void OnRemove(const char* line);
 void OnSetboard(const char* line);
 void OnAnalyze(const char* line);
+#ifdef TAVIK_SYZYGY
+void OnEgtpath(const char* line);
+#endif
 
 // UCI protocol (uci.cpp).
 void OnUCI(const char* line);

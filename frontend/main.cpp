@@ -18,6 +18,7 @@
 #include "frontend/strength.h"
 #include "frontend/timecontrol.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], "--version") == 0) {
@@ -61,5 +62,10 @@ int main(int argc, char** argv) {
   RandSeed32(static_cast<uint32>(time(nullptr)));
   g_pos.SetFEN(STARTING_FEN);
   InitEval();
+#ifdef TAVIK_SYZYGY
+  SetSyzygyProbeLimit(g_config.GetInt("SyzygyProbeLimit", SYZYGY_PROBE_LIMIT_DEFAULT));
+  const char* syzygyPath = g_config.GetStr("SyzygyPath", "");
+  if (*syzygyPath) SetSyzygyPath(syzygyPath);
+#endif
   RunCommandLine();
 }

@@ -12,6 +12,7 @@
 #include "frontend/strength.h"
 #include "frontend/timecontrol.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace {
 
@@ -21,6 +22,12 @@ const long long SEARCH_THREADS = 1;
 OptionValue Number(long long number) {
   OptionValue value;
   value.m_number = number;
+  return value;
+}
+
+OptionValue Text(const std::string& text) {
+  OptionValue value;
+  value.m_text = text;
   return value;
 }
 
@@ -47,6 +54,13 @@ const UciOption OPTIONS[] = {
      [](const OptionValue&) { g_search.ResetTables(); }},
     {"Move Overhead", OPTION_SPIN, 0, MOVE_OVERHEAD_MAX_MS, [] { return Number(g_moveOverhead); },
      [](const OptionValue& v) { SetMoveOverhead(v.m_number); }},
+#ifdef TAVIK_SYZYGY
+    {"SyzygyPath", OPTION_STRING, 0, 0, [] { return Text(SyzygyPath()); },
+     [](const OptionValue& v) { SetSyzygyPath(v.m_text.c_str()); }},
+    {"SyzygyProbeLimit", OPTION_SPIN, 0, SYZYGY_PROBE_LIMIT_MAX,
+     [] { return Number(SyzygyProbeLimit()); },
+     [](const OptionValue& v) { SetSyzygyProbeLimit(int(v.m_number)); }},
+#endif
 };
 
 // Starts a note about a value: an "info string" under UCI, a plain line elsewhere.

@@ -8,13 +8,29 @@
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 void OnXboard(const char*) { SetProtocol(PROTOCOL_XBOARD); }
 
 void OnProtover(const char*) {
   Out("\nfeature myname=\"%s\"", PROGRAM_NAME);
+#ifdef TAVIK_SYZYGY
+  Out(" egt=\"syzygy\"");
+#endif
   Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 nps=0 done=1\n\n");
 }
+
+#ifdef TAVIK_SYZYGY
+void OnEgtpath(const char* line) {
+  // "egtpath syzygy <folders>": the folders are the rest of the line; other kinds are not ours.
+  const char* rest = line + strcspn(line, " ");
+  rest += strspn(rest, " ");
+  const size_t kind = strlen("syzygy");
+  if (strncmp(rest, "syzygy", kind) != 0 || (rest[kind] != ' ' && rest[kind] != 0)) return;
+  rest += kind;
+  SetSyzygyPath(rest + strspn(rest, " "));
+}
+#endif
 
 void OnNew(const char*) {
   g_force = false;

@@ -4,6 +4,7 @@
 #include "eval/weights.h"
 #include "movegen/generate.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace {
 
@@ -67,6 +68,18 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
       if (score >= beta && type == HASH_BETA) return beta;
     }
   }
+
+#ifdef TAVIK_SYZYGY
+  // Right after a capture or pawn move, a position the endgame tables cover takes their value.
+  if (g_tablebaseMen != 0 && m_pos.Fifty() == 0) {
+    int score;
+    if (ProbeTablebaseWDL(m_pos, ply, &score)) {
+      ++m_tbHits;
+      RecordHash(0, int8(MAX_PLY - 1), score, HASH_EXACT, ply);
+      return score;
+    }
+  }
+#endif
 
   // At the horizon the capture search takes over; it counts this node itself.
   if (depth <= 0 && !inCheck) {

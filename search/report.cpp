@@ -5,6 +5,7 @@
 #include "board/notation.h"
 #include "search/search.h"
 #include "search/wdl.h"
+#include "search/tablebase.h"
 
 long long Search::ReportPause(long long elapsed) const {
   // Ahead of the node-rate limit; on a clock only while the search stays within half of the
@@ -27,7 +28,21 @@ void PrintUciScore(int s) {
     Out(" cp %d", s);
 }
 
+// The endgame tables' probes, with the node count while tables are loaded.
+void PrintTbHits(U64 hits) {
+#ifdef TAVIK_SYZYGY
+  if (g_tablebaseMen != 0) Out(" tbhits %llu", static_cast<unsigned long long>(hits));
+#else
+  (void)hits;
+#endif
+}
+
 }  // namespace
+
+int Search::ShownScore(int searched) const {
+  if (!m_tablebaseRoot || IsMateScore(searched) || IsMatedScore(searched)) return searched;
+  return m_tablebaseScore;
+}
 
 void Search::PrintPV(int iter, int score, const char* sign) {
   if (m_benchMode) return;
@@ -57,15 +72,16 @@ void Search::PrintPV(int iter, int score, const char* sign) {
       Out("info multipv %d ", k);
       Out("depth %d ", iter);
       Out("score");
-      PrintUciScore(entry.m_score);
+      PrintUciScore(ShownScore(entry.m_score));
       if (entry.m_bound != HASH_EXACT)
         Out(entry.m_bound == HASH_BETA ? " lowerbound" : " upperbound");
       if (m_showWDL) {
-        const WdlShares wdl = WdlOf(entry.m_score, m_pos);
+        const WdlShares wdl = WdlOf(ShownScore(entry.m_score), m_pos);
         Out(" wdl %d %d %d", wdl.m_win, wdl.m_draw, wdl.m_loss);
       }
       Out(" time %d", Elapsed());
       Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
+      PrintTbHits(m_tbHits);
       const int elapsed = Elapsed();
       if (elapsed > 0)
         Out(" nps %llu", static_cast<unsigned long long>(m_nodes / U64(elapsed) * 1000));
@@ -78,6 +94,7 @@ void Search::PrintPV(int iter, int score, const char* sign) {
     if (elapsed > 0) {
       Out("info time %d", elapsed);
       Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
+      PrintTbHits(m_tbHits);
       Out(" nps %llu\n", static_cast<unsigned long long>(m_nodes / U64(elapsed) * 1000));
     }
     return;
@@ -85,7 +102,7 @@ void Search::PrintPV(int iter, int score, const char* sign) {
 
   // The numbers: depth, score, centiseconds, nodes.
   Out(" %2d", iter);
-  Out(" %9d ", score);
+  Out(" %9d ", ShownScore(score));
   Out(" %7d ", Elapsed() / 10);
   Out(" %12llu ", static_cast<unsigned long long>(m_nodes));
   Out(" ");

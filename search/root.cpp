@@ -18,8 +18,12 @@ const long long LONG_CLOCK_HARD_LIMITS = 10;
 
 }  // namespace
 
+const std::vector<Move>& Search::RootMoves() const {
+  return m_tablebaseMoves.empty() ? m_rootMoves : m_tablebaseMoves;
+}
+
 bool Search::IsRootMove(Move mv) const {
-  for (Move root : m_rootMoves) {
+  for (Move root : RootMoves()) {
     if (root == mv) return true;
   }
   return false;
@@ -53,9 +57,9 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
   for (int i = 0; i < list.Size(); ++i) {
     // The strength pause before every root move.
     AdjustKNPS();
-    // The next best move; illegal ones are skipped.
+    // The next best move; illegal ones and those the endgame tables rank lower are skipped.
     const Move mv = list.GetNthBest(i);
-    if (!m_rootMoves.empty() && !IsRootMove(mv)) continue;
+    if (!RootMoves().empty() && !IsRootMove(mv)) continue;
     if (!m_pos.MakeMove(mv)) continue;
     // Count the try; n is the move's number among the legal root moves. The first legal move
     // is the root line from the start of its search, so that a stop even then has a move.

@@ -9,6 +9,7 @@
 #include "base/platform.h"
 #include "eval/pawns.h"
 #include "eval/weights.h"
+#include "search/tablebase.h"
 
 Search g_search;
 
@@ -60,6 +61,15 @@ void Search::BeginSearch(const Position& pos, int mode) {
   // History and killers live for one search only.
   ClearHistory();
   ClearKillers();
+  // With endgame tables loaded, a root they cover is searched among its best-ranked moves.
+  m_tbHits = 0;
+  m_tablebaseMoves.clear();
+  m_tablebaseRoot = false;
+#ifdef TAVIK_SYZYGY
+  m_tablebaseRoot =
+      RankTablebaseRootMoves(m_pos, m_rootMoves, &m_tablebaseMoves, &m_tablebaseScore);
+  if (m_tablebaseRoot) ++m_tbHits;
+#endif
 }
 
 void Search::JoinLine(std::vector<Move>& line, Move mv, int childPly) {

@@ -27,6 +27,14 @@ const int MATE_BAND = CHECKMATE_SCORE - 49;  // 32719
 // The side to move mates, or is mated, within the band.
 inline bool IsMateScore(int score) { return score >= MATE_BAND && score <= CHECKMATE_SCORE; }
 inline bool IsMatedScore(int score) { return score <= -MATE_BAND && score >= -CHECKMATE_SCORE; }
+// The tablebase band: a win the endgame tables prove, reached at ply, scores TABLEBASE_WIN - ply
+// (a loss the negation), below every mate score and above every evaluation. The band reaches
+// two searches deep: a table entry holds it relative to its node, read back at any ply.
+const int TABLEBASE_WIN = CHECKMATE_SCORE - 2 * MAX_PLY;  // 32640
+inline bool IsTablebaseWin(int score) {
+  return score >= TABLEBASE_WIN - 2 * MAX_PLY && score <= TABLEBASE_WIN;
+}
+inline bool IsTablebaseLoss(int score) { return IsTablebaseWin(-score); }
 // A quiet cut-off scoring this or more goes to the mate killer.
 const int MATE_KILLER_BAND = CHECKMATE_SCORE - 63;  // 32705
 const int ROOT_PV_COUNT = 128;
@@ -105,7 +113,10 @@ class Search {
 
   // Internal operations (public so that the tests can drive them one by one).
   int AlphaBetaRoot(int alpha, int beta, int depth);
-  // mv is one of m_rootMoves.
+  // The root moves searched (every move when empty): those the endgame tables rank best when
+  // they ranked the root, else m_rootMoves.
+  const std::vector<Move>& RootMoves() const;
+  // mv is one of RootMoves().
   bool IsRootMove(Move mv) const;
   // Iterative deepening from depth 1 until a stop request, depth 63 done, or afterIteration
   // answering false. After each iteration that was not stopped: m_iterPV holds the line when
@@ -162,6 +173,9 @@ class Search {
   bool StartEpd(const Position& pos, const char* line, int reps, int* total, int* solved,
                 double* time);
   void PrintPV(int iter, int score, const char* sign);
+  // The score a report shows for a searched one: at a root the endgame tables ranked, their
+  // value, unless the search found a mate.
+  int ShownScore(int searched) const;
   void CheckInput();
   // True when the search under way would not end by itself: analysis, "go infinite", or a
   // search without a depth, node or time limit.
@@ -205,13 +219,13 @@ class Search {
 
   // Stored form of a score in the table (mate scores relative to the node) and back.
   static int ScoreToHash(int score, int ply) {
-    if (IsMateScore(score)) return score + ply;
-    if (IsMatedScore(score)) return score - ply;
+    if (IsMateScore(score) || IsTablebaseWin(score)) return score + ply;
+    if (IsMatedScore(score) || IsTablebaseLoss(score)) return score - ply;
     return score;
   }
   static int ScoreFromHash(int value, int ply) {
-    if (IsMateScore(value)) return value - ply;
-    if (IsMatedScore(value)) return value + ply;
+    if (IsMateScore(value) || IsTablebaseWin(value)) return value - ply;
+    if (IsMatedScore(value) || IsTablebaseLoss(value)) return value + ply;
     return value;
   }
 
@@ -238,6 +252,12 @@ class Search {
   bool m_ownBook = true;
   MultiPVEntry m_rootPVs[ROOT_PV_COUNT];
   U64 m_nodes = 0;
+  U64 m_tbHits = 0;  // endgame-table probes answered in this search
+  // The best-ranked of m_rootMoves (of every move when that is empty) when the endgame tables
+  // ranked the root (m_tablebaseRoot true, else empty), and the root's tablebase value then.
+  std::vector<Move> m_tablebaseMoves;
+  bool m_tablebaseRoot = false;
+  int32 m_tablebaseScore = 0;
   int32 m_npsLimit = 0;
   Position m_pos;
   std::vector<Move> m_PV[MAX_PLY];

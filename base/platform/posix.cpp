@@ -1,10 +1,12 @@
 // The operating-system layer of the native program on POSIX systems: standard input through
-// read and select, sleeping through nanosleep, the monotonic clock.
+// read and select, sleeping through nanosleep, the monotonic clock, contained calls and
+// captured output.
 #include <sys/mman.h>
 #include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csetjmp>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -94,4 +96,75 @@ void ReleaseTable(void* table) {
   if (!table) return;
   const Mapping mapping = static_cast<Mapping*>(table)[-1];
   munmap(mapping.m_start, mapping.m_length);
+}
+
+namespace {
+// The jump back into RunContained while a contained call runs, else null.
+sigjmp_buf* g_containedJump = nullptr;
+const int CONTAINED_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const int CONTAINED_SIGNAL_COUNT = int(sizeof(CONTAINED_SIGNALS) / sizeof(CONTAINED_SIGNALS[0]));
+// The actions in place before the first contained call.
+struct sigaction g_previousActions[CONTAINED_SIGNAL_COUNT];
+
+void OnContainedFault(int signal) {
+  if (g_containedJump) siglongjmp(*g_containedJump, signal);
+  // A fault outside a contained call: the earlier action takes it, as if no handler had been
+  // set (a bad access faults again on return, an abort raises the signal again).
+  for (int i = 0; i < CONTAINED_SIGNAL_COUNT; ++i) {
+    if (CONTAINED_SIGNALS[i] == signal) sigaction(signal, &g_previousActions[i], nullptr);
+  }
+}
+}  // namespace
+
+bool RunContained(void (*fn)(void*), void* arg) {
+  // The handlers stay once set: the common path makes no system call.
+  static bool handlersSet = false;
+  if (!handlersSet) {
+    struct sigaction action = {};
+    action.sa_handler = OnContainedFault;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < CONTAINED_SIGNAL_COUNT; ++i)
+      sigaction(CONTAINED_SIGNALS[i], &action, &g_previousActions[i]);
+    handlersSet = true;
+  }
+  sigjmp_buf jump;
+  const int signal = sigsetjmp(jump, 0);
+  if (signal == 0) {
+    g_containedJump = &jump;
+    fn(arg);
+    g_containedJump = nullptr;
+    return true;
+  }
+  // The jump left the signal blocked, as the handler had it.
+  g_containedJump = nullptr;
+  sigset_t caught;
+  sigemptyset(&caught);
+  sigaddset(&caught, signal);
+  sigprocmask(SIG_UNBLOCK, &caught, nullptr);
+  return false;
+}
+std::string CaptureOutput(void (*fn)(void*), void* arg) {
+  FILE* capture = tmpfile();
+  if (!capture) {
+    fn(arg);
+    return std::string();
+  }
+  fflush(stdout);
+  fflush(stderr);
+  const int savedOut = dup(1), savedErr = dup(2);
+  dup2(fileno(capture), 1);
+  dup2(fileno(capture), 2);
+  fn(arg);
+  fflush(stdout);
+  fflush(stderr);
+  dup2(savedOut, 1);
+  dup2(savedErr, 2);
+  close(savedOut);
+  close(savedErr);
+  std::string text;
+  rewind(capture);
+  char buf[512];
+  for (size_t n; (n = fread(buf, 1, sizeof(buf), capture)) > 0;) text.append(buf, n);
+  fclose(capture);
+  return text;
 }

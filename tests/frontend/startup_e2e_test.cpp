@@ -191,7 +191,11 @@ TEST(StartupE2E, UsageVersionAndHelp) {
   for (const char* name : {"help", "go", "level", "quit", "uci", "xboard", "undo", "perft"}) {
     EXPECT_EQ(names.count(name), 1u) << name << "\n" << text;
   }
+#ifdef TAVIK_SYZYGY
+  EXPECT_EQ(names.size(), 34u) << text;  // and "egtpath"
+#else
   EXPECT_EQ(names.size(), 33u) << text;
+#endif
   EXPECT_EQ(text.find("Unknown command"), std::string::npos) << text;
   engine.Send("quit");
   EXPECT_EQ(engine.Wait(), 0);

@@ -41,6 +41,15 @@ class UciE2E : public ::testing::Test {
   bool m_quitSent = false;
 };
 
+// The endgame-table options, when the engine is built with them.
+#ifdef TAVIK_SYZYGY
+const char* const SYZYGY_OPTIONS =
+    "option name SyzygyPath type string default <empty>\n"
+    "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n";
+#else
+const char* const SYZYGY_OPTIONS = "";
+#endif
+
 // The option lines of "uci" with the given values in effect; the ranges never change.
 std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bool ownBook = true,
                         bool showWDL = false, int overhead = 10) {
@@ -67,7 +76,7 @@ std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bo
          "\n"
          "option name Clear Hash type button\n"
          "option name Move Overhead type spin default " +
-         std::to_string(overhead) + " min 0 max 5000\n";
+         std::to_string(overhead) + " min 0 max 5000\n" + SYZYGY_OPTIONS;
 }
 
 TEST_F(UciE2E, IdentificationReadinessAndOptionsPrintNothingElse) {

@@ -9,6 +9,12 @@
 
 namespace {
 
+#ifdef TAVIK_SYZYGY
+#define SYZYGY_FEATURE " egt=\"syzygy\""
+#else
+#define SYZYGY_FEATURE ""
+#endif
+
 using tavik_test::EngineProcess;
 
 // An engine switched to xboard mode, its start-up output consumed.
@@ -46,8 +52,8 @@ TEST_F(XboardE2E, HandshakeAndSilenceForUnknownLines) {
   m_engine.Send("protover 2");
   // The prompt's line was ended before the first reply.
   EXPECT_EQ(m_engine.WaitFor("done=1\n\n"),
-            "\n\nfeature myname=\"Tavik 9.0\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 "
-            "nps=0 done=1\n\n");
+            "\n\nfeature myname=\"Tavik 9.0\"" SYZYGY_FEATURE
+            " setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 nps=0 done=1\n\n");
   m_engine.Send("ping");
   EXPECT_EQ(m_engine.WaitFor("pong\n"), "pong\n");
   for (const char* line : {"accepted setboard", "level 40 5 0", "", "foo bar", "stop", "e2e5"}) {
