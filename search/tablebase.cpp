@@ -96,15 +96,15 @@ Probe ProbeOf(const Position& pos) {
 
 void RunWDL(void* arg) {
   Probe& p = *static_cast<Probe*>(arg);
-  p.m_answer = tb_probe_wdl(p.m_white, p.m_black, p.m_kings, p.m_queens, p.m_rooks,
-                            p.m_bishops, p.m_knights, p.m_pawns, 0, 0, p.m_ep, p.m_whiteToMove);
+  p.m_answer = tb_probe_wdl(p.m_white, p.m_black, p.m_kings, p.m_queens, p.m_rooks, p.m_bishops,
+                            p.m_knights, p.m_pawns, 0, 0, p.m_ep, p.m_whiteToMove);
 }
 
 void RunRoot(void* arg) {
   Probe& p = *static_cast<Probe*>(arg);
-  p.m_answer = tb_probe_root(p.m_white, p.m_black, p.m_kings, p.m_queens, p.m_rooks,
-                             p.m_bishops, p.m_knights, p.m_pawns, p.m_rule50, 0, p.m_ep,
-                             p.m_whiteToMove, p.m_results);
+  p.m_answer =
+      tb_probe_root(p.m_white, p.m_black, p.m_kings, p.m_queens, p.m_rooks, p.m_bishops,
+                    p.m_knights, p.m_pawns, p.m_rule50, 0, p.m_ep, p.m_whiteToMove, p.m_results);
 }
 
 // Runs a probe contained: a fault on a damaged file turns the tables off for good.
@@ -118,9 +118,13 @@ bool Contained(void (*run)(void*), Probe* probe) {
 
 void RunInit(void* arg) {
   const std::string& path = *static_cast<const std::string*>(arg);
-  // The library takes an empty path as no tables.
-  if (!tb_init(path.c_str())) g_largest = 0;
-  g_largest = int(TB_LARGEST);
+  // The library keeps its tables for an empty path: they are released instead.
+  if (path.empty()) {
+    tb_free();
+    g_largest = 0;
+    return;
+  }
+  g_largest = tb_init(path.c_str()) ? int(TB_LARGEST) : 0;
 }
 
 struct InitCall {
@@ -219,8 +223,7 @@ bool RankTablebaseRootMoves(const Position& pos, const std::vector<Move>& given,
   probe.m_results = results;
   if (!Contained(RunRoot, &probe)) return false;
   // Checkmate and stalemate come back as a bare result without a move.
-  if (probe.m_answer == TB_RESULT_CHECKMATE || probe.m_answer == TB_RESULT_STALEMATE)
-    return false;
+  if (probe.m_answer == TB_RESULT_CHECKMATE || probe.m_answer == TB_RESULT_STALEMATE) return false;
 
   // The candidates: the moves given, or every legal move.
   std::vector<Move> candidates = given;
