@@ -4,8 +4,8 @@
 #include "base/numbers.h"
 #include "board/notation.h"
 #include "search/search.h"
-#include "search/wdl.h"
 #include "search/tablebase.h"
+#include "search/wdl.h"
 
 long long Search::ReportPause(long long elapsed) const {
   // Ahead of the node-rate limit; on a clock only while the search stays within half of the
