@@ -47,7 +47,7 @@ TimeLimits ComputeTimeLimits(long long restMs, int inc, int movesToGo, int overh
 
 TimeLimits FixedTimeLimits(long long ms, int overhead) {
   const long long t = std::max(1LL, static_cast<long long>(ClampToInt(ms)));
-  const long long margin = std::min(t / 20, static_cast<long long>(FIXED_TIME_MARGIN_MS));
+  const long long margin = std::min(t / 10, static_cast<long long>(FIXED_TIME_MARGIN_MS));
   const int hard = std::max(1, ClampToInt(t - overhead - margin));
   return TimeLimits{static_cast<int>(t), hard, hard};
 }

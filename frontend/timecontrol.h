@@ -31,7 +31,7 @@ void SetMoveOverhead(long long ms);
 TimeLimits ComputeTimeLimits(long long restMs, int inc, int movesToGo, int overhead);
 
 // A fixed time of ms milliseconds per move as the interface measures it: the search stops the
-// move overhead and a margin (a twentieth, at most FIXED_TIME_MARGIN_MS) earlier, at least 1 ms
+// move overhead and a margin (a tenth, at most FIXED_TIME_MARGIN_MS) earlier, at least 1 ms
 // after it began. Hard and soft limit and clock are the same.
 const int FIXED_TIME_MARGIN_MS = 50;
 TimeLimits FixedTimeLimits(long long ms, int overhead);

@@ -53,16 +53,16 @@ TEST(LimitCommands, EveryLimitGivenApplies) {
       {{"go wtime 20000 movestogo 0"}, "20000/0/0/1000/500"},
       // A fixed time per move stops the margin and the overhead early.
       {{"go movetime 2500"}, "2500/0/0/2450/2450"},
-      {{"go movetime 200"}, "200/0/0/180/180", true, 0, 10},
+      {{"go movetime 200"}, "200/0/0/170/170", true, 0, 10},
       {{"go movetime -5"}, "1/0/0/1/1"},
       // Two limits or more: each applies, in either order.
       {{"go wtime 60000 nodes 3000"}, "60000/0/3000/3000/1500"},
       {{"go nodes 20000 wtime 60000 winc 1000"}, "60000/0/20000/4000/2000"},
-      {{"go movetime 300 nodes 30000000"}, "300/0/30000000/285/285"},
+      {{"go movetime 300 nodes 30000000"}, "300/0/30000000/270/270"},
       {{"go wtime 60000 movetime 1000"}, "1000/0/0/950/950"},
       {{"go movetime 5000 wtime 10000"}, "5000/0/0/500/250"},
       {{"go depth 4 wtime 60000"}, "60000/4/0/3000/1500"},
-      {{"go wtime 60000 depth 4 movetime 100 nodes 9 mate 2"}, "100/4/9/95/95 mate 2"},
+      {{"go wtime 60000 depth 4 movetime 100 nodes 9 mate 2"}, "100/4/9/90/90 mate 2"},
       // The least searches: a depth, node count or mate of 0 or less.
       {{"go depth 0"}, "0/1/0/0/0"},
       {{"go depth -3"}, "0/1/0/0/0"},
@@ -98,7 +98,7 @@ TEST(LimitCommands, EveryLimitGivenApplies) {
       // "st" stays across "time" until a "level"; "sd" and "sn" stay with either.
       {{"st 2", "time 6000", "time 3000"}, "2000/0/0/1950/1950"},
       // Under "st", "time" is the time of the move: the less of the two counts.
-      {{"st 0", "time 20"}, "200/0/0/190/190"},
+      {{"st 0", "time 20"}, "200/0/0/180/180"},
       {{"st 5", "time 300"}, "3000/0/0/2950/2950"},
       {{"time 20", "st 0"}, "1/0/0/1/1"},
       {{"time 20", "st 1"}, "1000/0/0/950/950"},

@@ -67,9 +67,9 @@ TEST(TimeLimits, FixedTimeStopsBeforeTheInterfaceMeasuresTheBudget) {
     int wantHard;
   };
   const Case cases[] = {
-      {200, 0, 190},   {200, 10, 180},
+      {200, 0, 180},   {200, 10, 170},
       {1000, 10, 940}, {5000, 10, 4940},
-      {20, 10, 9},     {10, 10, 1},
+      {20, 10, 8},     {10, 10, 1},
       {-5, 0, 1},      {1500, 1000, 450},
       {0, 5000, 1},    {5000000000LL, 0, INT_MAX - 50},
   };
