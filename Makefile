@@ -9,8 +9,49 @@ CMAKE_FLAGS ?=
 
 .PHONY: all run test test-debug test-sanitize perft bench profile-build web web-serve web-bench format format-check clean
 
+# `make EXE=<name> [CXX=<compiler>]` (as testing frameworks such as OpenBench build engines):
+# the Release engine with nothing but make and the compiler, with the Release build's flags,
+# into ./<name>; no tests. The objects go to a folder of their own for each compiler.
+ifdef EXE
+ifeq ($(origin CXX),default)
+  CXX := $(CXX_CHOICE)
+endif
+# In the CMake build's order (main, the library's files sorted, the platform layer): g++'s
+# link-time optimisation then generates the same code.
+EXE_SOURCES := frontend/main.cpp $(filter-out frontend/main.cpp,$(sort $(wildcard base/*.cpp \
+  board/*.cpp movegen/*.cpp eval/*.cpp search/*.cpp book/*.cpp frontend/*.cpp))) \
+  base/platform/posix.cpp
+# The endgame tables when the compiler finds libfathom, as in the CMake build.
+EXE_SYZYGY := $(shell printf '\043include <tbprobe.h>\nint main() {}\n' | \
+  $(CXX) -x c++ - -lfathom -o /dev/null 2>/dev/null && echo yes)
+ifneq ($(EXE_SYZYGY),yes)
+  EXE_SOURCES := $(filter-out search/tablebase.cpp,$(EXE_SOURCES))
+endif
+EXE_OBJ_DIR := $(BUILD)-exe/$(notdir $(CXX))
+EXE_OBJECTS := $(EXE_SOURCES:%.cpp=$(EXE_OBJ_DIR)/%.o)
+EXE_LTO := $(if $(findstring clang,$(shell $(CXX) --version 2>/dev/null)),-flto=thin,-flto=auto -fno-fat-lto-objects)
+EXE_CXXFLAGS := -std=c++17 -O3 -DNDEBUG $(EXE_LTO) -Wall -Wextra -Wformat=2 -Wformat-security \
+  -march=native -fno-pie -I.
+EXE_LDFLAGS := -O3 -DNDEBUG $(EXE_LTO) -no-pie
+ifeq ($(EXE_SYZYGY),yes)
+  EXE_CXXFLAGS += -DTAVIK_SYZYGY
+  EXE_LIBS := -lfathom
+endif
+
+all: $(EXE)
+
+$(EXE): $(EXE_OBJECTS)
+	$(CXX) $(EXE_LDFLAGS) $(EXE_OBJECTS) $(EXE_LIBS) -o $@
+
+$(EXE_OBJ_DIR)/%.o: %.cpp
+	@mkdir -p $(dir $@)
+	$(CXX) $(EXE_CXXFLAGS) -MMD -MP -c $< -o $@
+
+-include $(EXE_OBJECTS:.o=.d)
+else
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j$(JOBS)
+endif
 
 $(BUILD)/Makefile:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(CXX_CHOICE) \
@@ -103,4 +144,4 @@ format-check:
 	clang-format --dry-run --Werror $(SOURCES)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-debug $(BUILD)-sanitize $(BUILD)-pgo $(WEB_BUILD)
+	rm -rf $(BUILD) $(BUILD)-debug $(BUILD)-sanitize $(BUILD)-pgo $(BUILD)-exe $(WEB_BUILD)
