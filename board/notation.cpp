@@ -1,8 +1,11 @@
 // Square names, coordinate notation (e2e4, e7e8q), short algebraic notation (Nf3, exd5, O-O,
-// e8=Q) with disambiguation by legal rivals, and the parser that accepts either by prefix.
+// e8=Q) with disambiguation by legal rivals, the parser that accepts either by prefix, and the
+// test whether a text has the shape of a move at all.
 #include "board/notation.h"
 
 #include <cstring>
+#include <regex>
+#include <string>
 
 #include "base/text.h"
 #include "movegen/generate.h"
@@ -113,4 +116,11 @@ Move StrToMove(const char* text, Position& pos) {
     if (StartsWith(text, buf)) return list[i].m_mv;
   }
   return Move();
+}
+
+bool LooksLikeMove(const char* text) {
+  static const std::regex shape(
+      "([a-h][1-8][a-h][1-8][a-z]?|[KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](=?[QRBNqrbn])?|([O0]-){1,2}[O0]"
+      "|@@@@)[+#!?]*");
+  return std::regex_match(std::string(text, strcspn(text, " ")), shape);
 }

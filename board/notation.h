@@ -10,3 +10,7 @@ uint8 StrToSquare(const char* text);
 char* MoveToStrLong(Move mv, char* out);                  // e2e4, e7e8q
 char* MoveToStrShort(Move mv, Position& pos, char* out);  // Nf3, exd5, O-O, e8=Q
 Move StrToMove(const char* text, Position& pos);          // 0 when the text is no move of pos
+// True when the text up to its first space has the shape of a move, whatever the position:
+// coordinates (e2e4, e7e8q), short algebraic notation (e4, Nbd2, exd5, Qh4xe1+, e8=Q),
+// castling with letters or zeros (O-O, 0-0-0), or the null move "@@@@".
+bool LooksLikeMove(const char* text);

@@ -51,9 +51,11 @@ static const CommandRow COMMANDS[] = {
     {"mirror", 2, OnMirror, "mirror the board, colours exchanged"},
     {"mt", 2, OnMT, "<file>: test the evaluation for colour symmetry over a file of positions"},
     {"new", 3, OnNew, "a new game from the initial position"},
+    {"nopost", 6, OnNopost, "no thinking lines"},
     {"perft", 3, OnPerft, "[depth]: count the move paths to a depth"},
     {"ping", 4, OnPing, "<n>: answer \"pong <n>\""},
     {"position", 8, OnPosition, "startpos | fen <fen> [moves <move>...]: set the position (UCI)"},
+    {"post", 4, OnPost, "thinking lines after every iteration (the default)"},
     {"protover", 8, OnProtover, "<n>: announce the xboard features"},
     {"quit", 1, OnQuit, "leave the program"},
     {"remove", 6, OnRemove, "take back two half-moves"},
@@ -112,7 +114,10 @@ void RunLine(const char* line) {
     row->m_action(line);
     return;
   }
-  if (g_protocol == PROTOCOL_CONSOLE) Out("Unknown command: %s\n", line);
+  if (g_protocol == PROTOCOL_CONSOLE)
+    Out("Unknown command: %s\n", line);
+  else if (g_protocol == PROTOCOL_XBOARD)
+    AnswerUnplayedLine(line);
 }
 
 void RunCommandLine() {

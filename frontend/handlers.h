@@ -16,6 +16,12 @@ void OnAnalyze(const char* line);
 #ifdef TAVIK_SYZYGY
 void OnEgtpath(const char* line);
 #endif
+void OnPost(const char* line);
+void OnNopost(const char* line);
+// A line that is no move of the game and no command: "Illegal move" when it has the shape
+// of a move, nothing for the protocol's commands this engine ignores (and an empty line),
+// "Error (unknown command)" for anything else.
+void AnswerUnplayedLine(const char* line);
 
 // UCI protocol (uci.cpp).
 void OnUCI(const char* line);

@@ -1,9 +1,11 @@
 // The xboard protocol commands: mode switch, feature announcement, games and force mode,
-// ping, take-backs, setting a position and analysis (the time controls: limit_commands.cpp).
+// ping, take-backs, setting a position, analysis, thinking output on or off, and the answer to
+// lines that are neither (the time controls: limit_commands.cpp).
 #include <cstring>
 
 #include "base/io.h"
 #include "base/numbers.h"
+#include "board/notation.h"
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
@@ -12,12 +14,13 @@
 
 void OnXboard(const char*) { SetProtocol(PROTOCOL_XBOARD); }
 
+// No node-rate mode ("nps"): an interface then offers no node limits in its place.
 void OnProtover(const char*) {
-  Out("\nfeature myname=\"%s\"", PROGRAM_NAME);
+  Out("feature myname=\"%s\"", PROGRAM_NAME);
 #ifdef TAVIK_SYZYGY
   Out(" egt=\"syzygy\"");
 #endif
-  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 nps=0 done=1\n\n");
+  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 nps=0 done=1\n");
 }
 
 #ifdef TAVIK_SYZYGY
@@ -54,3 +57,25 @@ void OnSetboard(const char* line) {
 }
 
 void OnAnalyze(const char*) { g_search.StartAnalyze(g_pos); }
+
+void OnPost(const char*) { g_search.m_post = true; }
+
+void OnNopost(const char*) { g_search.m_post = false; }
+
+void AnswerUnplayedLine(const char* line) {
+  // Protocol commands read and ignored: facts about the game and the opponent, modes this
+  // engine does not have (pondering, random play, the opponent's clock), and the words that
+  // only a running search acts on.
+  static const char* const IGNORED[] = {
+      "accepted", "rejected", "random", "easy",   "hard", "otim", "name", "rating", "ics",
+      "computer", "draw",     "hint",   "result", "exit", ".",    "?",    "stop"};
+  const size_t wordLen = strcspn(line, " ");
+  if (wordLen == 0) return;
+  for (const char* word : IGNORED) {
+    if (strlen(word) == wordLen && strncmp(line, word, wordLen) == 0) return;
+  }
+  if (LooksLikeMove(line))
+    Out("Illegal move: %s\n", line);
+  else
+    Out("Error (unknown command): %s\n", line);
+}

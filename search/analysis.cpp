@@ -10,8 +10,8 @@ void Search::StartAnalyze(const Position& pos) {
   // Analysis mode, counters, clock, our copy, an empty table.
   BeginSearch(pos, MODE_ANALYZE);
 
-  // The position analysed.
-  if (g_protocol != PROTOCOL_UCI && !m_benchMode) {
+  // The position analysed, in the console.
+  if (g_protocol == PROTOCOL_CONSOLE && !m_benchMode) {
     char fen[128];
     Out("\n%s\n\n", m_pos.FEN(fen));
   }

@@ -1,5 +1,6 @@
 // Input while a search runs: one waiting line is read and acted on by the kind of search
-// (stop, answer at once, change the line count, quit, or queue lines for the command loop).
+// (stop, answer at once, change the line count or the thinking output, quit, or queue lines for
+// the command loop).
 #include <strings.h>
 
 #include <cstdio>
@@ -69,6 +70,12 @@ void Search::CheckInput() {
   }
   const char* line = text.c_str();
 
+  // Thinking output on or off acts on any search at once.
+  if (FirstWordAbbreviates(line, "post", 4) || FirstWordAbbreviates(line, "nopost", 6)) {
+    m_post = line[0] == 'p';
+    return;
+  }
+
   // Act on it by the kind of search; anything else is dropped.
   bool stop = false;
   if (m_mode == MODE_THINKING) {
@@ -88,7 +95,9 @@ void Search::CheckInput() {
     else if (FirstWordAbbreviates(line, "ping", 4))
       g_commandQueue.push_back(line);  // answered after the move
   } else if (m_mode == MODE_ANALYZE) {
-    if (StrToMove(line, g_pos)) {
+    // A move, or a text shaped like one, is played (or refused) in force mode, and the
+    // analysis starts again; so do the commands that change the position.
+    if (StrToMove(line, g_pos) || LooksLikeMove(line)) {
       stop = true;
       g_commandQueue.push_back("force");
       g_commandQueue.push_back(line);
@@ -101,14 +110,16 @@ void Search::CheckInput() {
       Out("readyok\n");
     } else if (FirstWordAbbreviates(line, "ping", 4)) {
       AnswerPing(line);
-    } else if (FirstWordAbbreviates(line, "exit", 2) || FirstWordAbbreviates(line, "stop", 2) ||
-               FirstWordAbbreviates(line, "new", 3)) {
+    } else if (FirstWordAbbreviates(line, "exit", 2) || FirstWordAbbreviates(line, "stop", 2)) {
       stop = true;
     } else if (FirstWordAbbreviates(line, "setoption", 8) && SetsMultiPV(line) && m_setOption) {
       m_setOption(line);
-    } else if (FirstWordAbbreviates(line, "undo", 4) || FirstWordAbbreviates(line, "remove", 6)) {
+    } else if (FirstWordAbbreviates(line, "new", 3) || FirstWordAbbreviates(line, "setboard", 8) ||
+               FirstWordAbbreviates(line, "undo", 4) || FirstWordAbbreviates(line, "remove", 6)) {
       stop = true;
-      g_commandQueue.push_back("undo");
+      g_commandQueue.push_back(line);
+      // Analysis is like force mode, which "new" leaves: moves after it get no answer.
+      if (FirstWordAbbreviates(line, "new", 3)) g_commandQueue.push_back("force");
       g_commandQueue.push_back("analyze");
     }
   } else if (m_mode == MODE_EPDTEST) {

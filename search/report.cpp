@@ -18,12 +18,18 @@ long long Search::ReportPause(long long elapsed) const {
 
 namespace {
 
+// The moves to the mate of a score in the mate band: the side to move mates in (ply + 1) / 2
+// moves, or is mated in ply / 2.
+int MateMoves(int s) {
+  return IsMateScore(s) ? (CHECKMATE_SCORE - s) / 2 + 1 : (s + CHECKMATE_SCORE) / 2;
+}
+
 // The score of a UCI info line: mate in moves for the mate band, else centipawns.
 void PrintUciScore(int s) {
   if (IsMateScore(s))
-    Out(" mate %d", (CHECKMATE_SCORE - s) / 2 + 1);
+    Out(" mate %d", MateMoves(s));
   else if (IsMatedScore(s))
-    Out(" mate -%d", (s + CHECKMATE_SCORE) / 2);
+    Out(" mate -%d", MateMoves(s));
   else
     Out(" cp %d", s);
 }
@@ -35,6 +41,15 @@ void PrintTbHits(U64 hits) {
 #else
   (void)hits;
 #endif
+}
+
+// The score of a thinking line: under xboard mates in the protocol's form, in the console the
+// search's own number.
+int ThinkingScore(int s) {
+  if (g_protocol != PROTOCOL_XBOARD) return s;
+  if (IsMateScore(s)) return XBOARD_MATE_SCORE + MateMoves(s);
+  if (IsMatedScore(s)) return -XBOARD_MATE_SCORE - MateMoves(s);
+  return s;
 }
 
 }  // namespace
@@ -99,10 +114,11 @@ void Search::PrintPV(int iter, int score, const char* sign) {
     }
     return;
   }
+  if (!m_post) return;
 
   // The numbers: depth, score, centiseconds, nodes.
   Out(" %2d", iter);
-  Out(" %9d ", ShownScore(score));
+  Out(" %9d ", ThinkingScore(ShownScore(score)));
   Out(" %7d ", Elapsed() / 10);
   Out(" %12llu ", static_cast<unsigned long long>(m_nodes));
   Out(" ");

@@ -192,8 +192,8 @@ void Search::StartThinking(Position& pos) {
   // Prepare: thinking mode, counters, clock, our copy; the table is kept.
   BeginSearch(pos, MODE_THINKING);
 
-  // The position we think on.
-  if (!uci && !quiet) {
+  // The position we think on, in the console.
+  if (g_protocol == PROTOCOL_CONSOLE && !quiet) {
     char fen[128];
     Out("\n%s\n\n", m_pos.FEN(fen));
   }
@@ -206,7 +206,7 @@ void Search::StartThinking(Position& pos) {
   const bool useBook = !quiet && !m_infinite && m_ownBook && m_rootMoves.empty();
   const Move bookMove = useBook ? g_book.GetMove(pos, listing) : Move(0);
   if (bookMove) {
-    if (!uci) Out(" 0 0 0 0      (%s)\n", listing);
+    if (!uci && m_post) Out(" 0 0 0 0      (%s)\n", listing);
     m_stop = true;
     best = bookMove;
   } else {
@@ -250,6 +250,8 @@ void Search::StartThinking(Position& pos) {
   if (uci) {
     if (m_infinite && !m_stopByInput && !quiet) WaitForStop();
     if (!quiet) Out("bestmove %s\n", move);
+  } else if (g_protocol == PROTOCOL_XBOARD && !quiet) {
+    Out("move %s\n", move);
   } else if (!quiet) {
     Highlight(1);
     Out("\nmove %s\n\n", move);

@@ -20,6 +20,9 @@ const U64 INPUT_POLL_NODES = 8192;
 // a small fraction of a millisecond at any normal speed.
 const U64 CLOCK_CHECK_NODES = 256;
 const int CHECKMATE_SCORE = 32768;
+// An xboard thinking line gives a mate in n moves as XBOARD_MATE_SCORE + n, a mate against the
+// side to move in n moves as -XBOARD_MATE_SCORE - n.
+const int XBOARD_MATE_SCORE = 100000;
 const int INFINITE_SCORE = 50000;
 // The mate band: scores from MATE_BAND to CHECKMATE_SCORE (either sign) are mates within 49
 // plies of the root. The table stores them relative to the node, the UCI report in moves.
@@ -291,6 +294,9 @@ class Search {
   // True when the input ended the current thinking search with no move to play: under
   // xboard the game changed under it ("force", "new", "setboard", a take-back, "result").
   bool m_moveCancelled = false;
+  // xboard and console: the thinking lines and the book line are printed (xboard "post";
+  // "nopost" turns them off, during a search too). UCI reports whatever it says.
+  bool m_post = true;
 };
 
 extern Search g_search;

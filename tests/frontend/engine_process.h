@@ -122,6 +122,20 @@ class EngineProcess {
     }
   }
 
+  // WaitFor for a line that begins with start: the cursor's own line counts when the cursor
+  // stands at its beginning.
+  std::string WaitForLine(const std::string& start, int timeoutMs = 20000) {
+    const bool atLineStart = m_cursor > 0 && m_text[m_cursor - 1] == '\n';
+    if (atLineStart) --m_cursor;  // onto the newline that ends the line before
+    const size_t before = m_cursor;
+    const std::string chunk = WaitFor("\n" + start, timeoutMs);
+    if (m_cursor == before) {  // not found: the cursor stays where it was
+      if (atLineStart) ++m_cursor;
+      return chunk;
+    }
+    return atLineStart ? chunk.substr(1) : chunk;
+  }
+
   // Reads for the given time and returns everything after the cursor (the cursor stays).
   std::string ReadFor(int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

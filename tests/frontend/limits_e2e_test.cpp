@@ -61,7 +61,7 @@ class LimitsE2E : public ::testing::Test {
       Bestmove(60000);
     } else {
       m_engine.WaitFor("\nmove ", 60000);
-      m_engine.WaitFor("\n\n");
+      m_engine.WaitFor("\n");
     }
     return MsSince(t0);
   }
@@ -223,8 +223,8 @@ TEST_F(LimitsE2E, XboardZeroDepthAndNodesAreTheLeastSearch) {
     m_engine.Send("new");
     m_engine.Send(limit);
     m_engine.Send("go");
-    const std::string search = m_engine.WaitFor("\nmove ");
-    m_engine.WaitFor("\n\n");
+    const std::string search = "\n" + m_engine.WaitFor("\nmove ");  // from a line's start
+    m_engine.WaitFor("\n");
     EXPECT_NE(search.find("\n  1 "), std::string::npos) << limit << search;
     EXPECT_EQ(search.find("\n  2 "), std::string::npos) << limit << search;
   }

@@ -1,9 +1,14 @@
 // End to end under the xboard protocol: the handshake, games with and without force mode,
-// take-backs, ping, time controls and moving at once on "?".
+// take-backs, ping, time controls, moving at once on "?", and analysis of a changing game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/frontend/engine_process.h"
 
@@ -31,14 +36,14 @@ class XboardE2E : public ::testing::Test {
   }
   // Waits for the engine's move and returns it.
   std::string WaitForMove() {
-    m_engine.WaitFor("\nmove ");
+    m_engine.WaitForLine("move ");
     return WaitForMoveText();
   }
   // The move after "move " has been read.
   std::string WaitForMoveText() {
-    std::string move = m_engine.WaitFor("\n\n");
-    EXPECT_TRUE(tavik_test::IsCoordinateMove(move, "\n\n")) << move;
-    return move.substr(0, move.size() - 2);
+    std::string move = m_engine.WaitFor("\n");
+    EXPECT_TRUE(tavik_test::IsCoordinateMove(move, "\n")) << move;
+    return move.substr(0, move.size() - 1);
   }
   // The output up to the answer of a ping, which proves that everything before it was read.
   std::string Sync(const std::string& tag) {
@@ -48,18 +53,15 @@ class XboardE2E : public ::testing::Test {
   EngineProcess m_engine;
 };
 
-TEST_F(XboardE2E, HandshakeAndSilenceForUnknownLines) {
+TEST_F(XboardE2E, Handshake) {
   m_engine.Send("protover 2");
-  // The prompt's line was ended before the first reply.
-  EXPECT_EQ(m_engine.WaitFor("done=1\n\n"),
-            "\n\nfeature myname=\"Tavik 9.0\"" SYZYGY_FEATURE
-            " setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 nps=0 done=1\n\n");
+  // The prompt's line was ended before the first reply; then one line of features.
+  EXPECT_EQ(m_engine.WaitFor("done=1\n"),
+            "\nfeature myname=\"Tavik 9.0\"" SYZYGY_FEATURE
+            " setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 nps=0 done=1\n");
   m_engine.Send("ping");
   EXPECT_EQ(m_engine.WaitFor("pong\n"), "pong\n");
-  for (const char* line : {"accepted setboard", "level 40 5 0", "", "foo bar", "stop", "e2e5"}) {
-    m_engine.Send(line);
-  }
-  EXPECT_EQ(Sync("12"), "pong 12\n");  // no prompt and no message in xboard mode
+  EXPECT_EQ(Sync("12"), "pong 12\n");  // no prompt in xboard mode
 }
 
 TEST_F(XboardE2E, GameMovesForceAndTakeBacks) {
@@ -197,20 +199,147 @@ TEST_F(XboardE2E, FixedTimeAndDepthStayAcrossTheClockAndLevelGivesTheIncrement) 
   EXPECT_EQ(DeepestLine(search), 3) << search;
 }
 
-TEST_F(XboardE2E, AnalysisFollowsMovesAndTakeBacks) {
-  const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-  const std::string afterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
+// "nopost" read during a search ends its thinking lines; "post" brings them back.
+TEST_F(XboardE2E, NopostEndsTheThinkingLinesAtOnce) {
+  m_engine.Send("new");
+  m_engine.Send("sd 13");  // seconds of search: the input is read long before the end
+  m_engine.Send("go");
+  m_engine.WaitForLine("  1 ");
+  m_engine.Send("nopost");
+  const std::string search = m_engine.WaitFor("\nmove ");
+  WaitForMoveText();
+  EXPECT_LT(DeepestLine(search), 13) << search;
+  m_engine.Send("post");
+  m_engine.Send("sd 3");
+  m_engine.Send("go");
+  EXPECT_EQ(DeepestLine(m_engine.WaitFor("\nmove ")), 3);
+  WaitForMoveText();
+}
+
+// Under xboard every line is a protocol line: the features, thinking lines (the book's too),
+// moves, answers to ping, refusals and results; no position and no empty line. Mates are
+// scored in the protocol's form. With "nopost" there are no thinking lines, the book's neither.
+TEST(XboardOutputE2E, OnlyProtocolLines) {
+  const std::regex protocolLine(
+      "feature .* done=1|move [a-h][1-8][a-h][1-8][qrbn]?|pong [0-9]+|Illegal move: .+|"
+      "Error \\(unknown command\\): .+|(1-0|0-1|1/2-1/2) \\{.+\\}");
+  const std::regex thinkingLine(" *[0-9]+ +(-?[0-9]+) +[0-9]+ +[0-9]+ .*");
+  for (const bool post : {true, false}) {
+    EngineProcess engine;
+    engine.WriteFile("book.txt", "e4 e5 Nf3\n");
+    ASSERT_TRUE(engine.Start());
+    engine.WaitFor("White(1): ");
+    for (const char* line : {"xboard", "protover 2", post ? "post" : "nopost", "new", "sd 4", "go"})
+      engine.Send(line);
+    engine.WaitFor("move e2e4\n");  // the book's moves
+    engine.Send("e7e5");
+    engine.WaitFor("move g1f3\n");
+    engine.Send("b8c6");
+    engine.WaitForLine("move ");
+    engine.Send("e2e5");
+    engine.Send("foo");
+    const struct {
+      const char* fen;
+      const char* move;
+    } mates[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "a1a8"},  // mates in one
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "a8b8"},         // is mated in one: h1h8 next
+    };
+    for (const auto& m : mates) {
+      engine.Send(std::string("setboard ") + m.fen);
+      engine.Send("go");
+      engine.WaitFor(std::string("move ") + m.move + "\n");
+    }
+    engine.Send("go");
+    engine.WaitFor("move h1h8\n");
+    engine.Send("go");
+    engine.WaitFor("1-0 {White mates}\n");
+    engine.Send("new");
+    engine.Send("analyze");
+    engine.Send("ping 1");  // answered while the analysis runs
+    engine.WaitFor("pong 1\n");
+    engine.Send("exit");
+    engine.Send("ping 2");
+    engine.WaitFor("pong 2\n");
+    engine.Send("quit");
+    EXPECT_EQ(engine.Wait(), 0);
+
+    const std::string& out = engine.Output();
+    std::istringstream lines(out.substr(out.find("White(1): \n") + 11));
+    std::vector<long> scores;
+    bool bookLine = false;
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch thinking;
+      if (std::regex_match(line, thinking, thinkingLine)) {
+        scores.push_back(std::stol(thinking[1]));
+        bookLine = bookLine || line.find(" (e4 100%)") != std::string::npos;
+      } else {
+        EXPECT_TRUE(std::regex_match(line, protocolLine)) << "\"" << line << "\"";
+      }
+    }
+    EXPECT_EQ(bookLine, post);
+    if (!post) {
+      EXPECT_TRUE(scores.empty()) << out;
+      continue;
+    }
+    for (const long mate : {100001L, -100001L})
+      EXPECT_NE(std::find(scores.begin(), scores.end(), mate), scores.end()) << mate << out;
+    for (const long score : scores)
+      EXPECT_TRUE(std::abs(score) < 32000 || std::abs(score) > 100000) << score;
+  }
+}
+
+// The score and the principal variation of a thinking line (the text after its depth).
+struct Thinking {
+  long score = 0;
+  std::string pv;
+};
+
+Thinking ReadThinking(const std::string& rest) {
+  std::istringstream in(rest);
+  Thinking t;
+  long centis = 0, nodes = 0;
+  in >> t.score >> centis >> nodes >> std::ws;
+  std::getline(in, t.pv);
+  return t;
+}
+
+// Analysis of a game that changes under it: moves (and texts that are no move) are played or
+// refused, "undo" takes back one ply, "remove" two, "setboard" and "new" set the position; each
+// time the analysis starts again, on the new position, until "exit".
+TEST_F(XboardE2E, AnalysisFollowsTheGame) {
+  const char* const white1 = "1\\. (?!\\.)";  // White's first move: the initial position
+  const char* const black1 = "1\\. \\.\\.\\. ";
+  const struct {
+    const char* line;
+    const char* answer;  // a line printed before the analysis starts again
+    const char* pv;      // the start of its first line's variation
+  } steps[] = {
+      {"e2e4", "", black1},
+      {"e7e5", "", "2\\. (?!\\.)"},
+      {"e2e5", "Illegal move: e2e5", "2\\. (?!\\.)"},
+      {"remove", "", white1},
+      {"e2e4", "", black1},
+      {"undo", "", white1},
+      {"setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "", "1\\. Ra8# "},
+      {"new", "", "1\\. (?!\\.|Ra8)"},
+  };
   m_engine.Send("new");
   m_engine.Send("analyze");
-  m_engine.WaitFor("\n" + start + "\n\n");
-  m_engine.WaitFor("\n");  // a first thinking line: the input is now read
-  m_engine.Send("e2e4");   // stops, plays the move in force mode and analyses again
-  m_engine.WaitFor("\n" + afterE4 + "\n\n");
-  m_engine.Send("undo");
-  m_engine.WaitFor("\n" + start + "\n\n");
+  m_engine.WaitFor("\n  1 ");
+  EXPECT_TRUE(std::regex_search(ReadThinking(m_engine.WaitFor("\n")).pv, std::regex(white1)));
+  for (const auto& step : steps) {
+    m_engine.WaitForLine("  2 ");  // the analysis reads its input
+    m_engine.Send(step.line);
+    if (*step.answer) m_engine.WaitForLine(step.answer);
+    m_engine.WaitForLine("  1 ");
+    const Thinking first = ReadThinking(m_engine.WaitFor("\n"));
+    EXPECT_TRUE(std::regex_search(first.pv, std::regex(std::string("^") + step.pv)))
+        << step.line << ": " << first.pv;
+  }
   m_engine.Send("exit");
   Sync("6");
-  m_engine.Send("d2d4");  // force mode: played without an answer
+  m_engine.Send("d2d4");  // force mode, as in the analysis: played without an answer
   m_engine.Send("fen");
   EXPECT_EQ(m_engine.WaitFor("\n\n"),
             "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3\n\n");

@@ -1,7 +1,8 @@
-// End to end: what an interface sends while the engine thinks or analyses. Under xboard,
-// commands that change the game end the search without a move and then run in order; a
-// move into check is refused with "Illegal move"; a ping during analysis is answered at
-// once. Analysis searches and reports in book positions too.
+// End to end: what an interface sends while the engine thinks or analyses, and lines that are
+// no move of the game. Under xboard, commands that change the game end the search without a
+// move and then run in order; every move the engine cannot play is refused with "Illegal
+// move", unknown commands with an error; a ping during analysis is answered at once. Analysis
+// searches and reports in book positions too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,8 +63,7 @@ TEST_F(XboardInputE2E, GameCommandsWhileThinkingEndTheSearchWithoutAMove) {
     m_engine.Send("e2e4");
     m_engine.Send("e7e5");
     m_engine.Send("go");
-    m_engine.WaitFor(std::string("\n") + AFTER_E4_E5 + "\n\n");
-    m_engine.WaitFor("\n");  // a first thinking line: the input is now read
+    m_engine.WaitForLine("  1 ");  // a first thinking line: the input is now read
     m_engine.Send(c.lines);
     const std::string out = Sync(std::to_string(++tag));
     EXPECT_EQ(out.find("move "), std::string::npos) << c.lines << "\n" << out;
@@ -75,22 +75,63 @@ TEST_F(XboardInputE2E, GameCommandsWhileThinkingEndTheSearchWithoutAMove) {
   m_engine.Send("e2e4");
   EXPECT_EQ(Sync("a").find("move "), std::string::npos);
   m_engine.Send("go");
-  m_engine.WaitFor(std::string("\n") + AFTER_E4 + "\n\n");
-  m_engine.WaitFor("\n");
+  m_engine.WaitForLine("  1 ");
   m_engine.Send("?");
   m_engine.WaitFor("\nmove ");
-  m_engine.WaitFor("\n\n");
+  m_engine.WaitFor("\n");
   EXPECT_NE(Fen().find(" w KQkq"), std::string::npos);
 }
 
-TEST_F(XboardInputE2E, MoveIntoCheckIsIllegalAndNotAnswered) {
+// Lines that are no move of the game, in a game and in force mode: a text shaped like a move
+// that cannot be played gets "Illegal move" and no answer, the protocol's commands this engine
+// ignores get nothing, anything else an error; the position stays as it was.
+TEST_F(XboardInputE2E, LinesThatAreNoMoveOfTheGame) {
+  const char* const pinned = "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1";  // the bishop is pinned
+  const struct {
+    const char* line;
+    const char* answer;
+  } cases[] = {
+      {"e2d3", "Illegal move: e2d3\n"},  // into check
+      {"e2e5", "Illegal move: e2e5\n"},  // no such move of the bishop
+      {"e7e5", "Illegal move: e7e5\n"},  // the other side's rook
+      {"Re6", "Illegal move: Re6\n"},
+      {"e1g1", "Illegal move: e1g1\n"},  // castling without the right
+      {"O-O-O", "Illegal move: O-O-O\n"},
+      {"a7a8q", "Illegal move: a7a8q\n"},
+      {"@@@@", "Illegal move: @@@@\n"},
+      {"foo bar", "Error (unknown command): foo bar\n"},
+      {"variant suicide", "Error (unknown command): variant suicide\n"},
+      {"usermove e1d1", "Error (unknown command): usermove e1d1\n"},
+      {"e9e4", "Error (unknown command): e9e4\n"},
+      {"", ""},
+      {"accepted setboard", ""},
+      {"rejected usermove", ""},
+      {"random", ""},
+      {"easy", ""},
+      {"hard", ""},
+      {"otim 6000", ""},
+      {"name Some One", ""},
+      {"rating 2100 1800", ""},
+      {"computer", ""},
+      {"draw", ""},
+      {"hint", ""},
+      {"result 1-0 {White mates}", ""},
+      {".", ""},
+      {"exit", ""},
+      {"?", ""},
+      {"level 40 5 0", ""},
+      {"post", ""},
+  };
   m_engine.Send("sd 2");
+  int tag = 0;
   for (const bool force : {false, true}) {
     m_engine.Send(force ? "force" : "new");
-    m_engine.Send("setboard 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");  // the bishop is pinned
-    m_engine.Send("e2d3");
-    EXPECT_EQ(Sync(force ? "f" : "n"),
-              "Illegal move: e2d3\npong " + std::string(force ? "f" : "n") + "\n");
+    m_engine.Send(std::string("setboard ") + pinned);
+    for (const auto& c : cases) {
+      m_engine.Send(c.line);
+      const std::string t = std::to_string(++tag);
+      EXPECT_EQ(Sync(t), c.answer + ("pong " + t + "\n")) << c.line;
+    }
     EXPECT_EQ(Fen(), "4k3/4r3/8/8/8/8/4B3/4K3 w - -\n\n");
   }
 }
@@ -98,8 +139,7 @@ TEST_F(XboardInputE2E, MoveIntoCheckIsIllegalAndNotAnswered) {
 TEST_F(XboardInputE2E, PingDuringAnalysisIsAnsweredAtOnce) {
   m_engine.Send("new");
   m_engine.Send("analyze");
-  m_engine.WaitFor(std::string("\n") + START + "\n\n");
-  m_engine.WaitFor("\n");
+  m_engine.WaitForLine("  1 ");
   m_engine.Send("ping 1");
   m_engine.WaitFor("pong 1\n");
   m_engine.Send("ping 2");

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "tests/search/search_test_util.h"
@@ -183,6 +184,41 @@ TEST_F(ReportTest, ThinkingLine) {
   EXPECT_EQ(out.substr(0, 15), "  5        23  ");
   EXPECT_GE(atoi(out.substr(15, 7).c_str()), 12) << out;
   EXPECT_EQ(out.substr(22), "    3000000000  1. e4 e5 2. Nf3 \n");
+}
+
+// The score of a thinking line: under xboard a mate in n moves is 100000 + n and a mate of the
+// side to move in n moves -100000 - n; the console keeps the search's own number.
+TEST_F(ReportTest, ThinkingLineScores) {
+  const struct {
+    int score;
+    long xboard;
+  } cases[] = {
+      {32767, 100001},
+      {32765, 100002},
+      {32768, 100001},
+      {32719, 100025},
+      {32718, 32718},
+      {-32766, -100001},
+      {-32764, -100002},
+      {-32768, -100000},
+      {-32719, -100024},
+      {-32718, -32718},
+      {0, 0},
+      {-49, -49},
+      {32769, 32769},
+      {-32769, -32769},
+  };
+  SetLine({"e2e4"});
+  for (const int protocol : {PROTOCOL_XBOARD, PROTOCOL_CONSOLE}) {
+    g_protocol = protocol;
+    for (const auto& c : cases) {
+      std::istringstream line(Report(3, c.score, ""));
+      long depth = 0, score = 0;
+      line >> depth >> score;
+      EXPECT_EQ(score, protocol == PROTOCOL_XBOARD ? c.xboard : c.score)
+          << protocol << " " << c.score;
+    }
+  }
 }
 
 TEST_F(ReportTest, ThinkingLineMarks) {
