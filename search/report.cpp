@@ -124,6 +124,9 @@ void Search::PrintPV(int iter, int score, const char* sign) {
   Out(" ");
 
   // The line in standard notation with move numbers, checks, the mate and the window sign.
+  // An xboard interface reads the moves as words ("12... Nc6", as a game file writes it) and
+  // the sign as the last character of the line; the console puts it after the first move.
+  const bool xboard = g_protocol == PROTOCOL_XBOARD;
   Position pos = m_pos;
   int number = pos.Ply() / 2 + 1;
   for (size_t i = 0; i < m_iterPV.size(); ++i) {
@@ -132,7 +135,7 @@ void Search::PrintPV(int iter, int score, const char* sign) {
       Out("%d. ", number);
       ++number;
     } else if (i == 0) {
-      Out("%d. ... ", number);
+      Out(xboard ? "%d... " : "%d. ... ", number);
       ++number;
     }
     Out("%s", MoveToStrShort(mv, pos, text));
@@ -148,8 +151,9 @@ void Search::PrintPV(int iter, int score, const char* sign) {
         Out("+");
       }
     }
-    if (i == 0) Out("%s", sign);
+    if (i == 0 && !xboard) Out("%s", sign);
     Out(" ");
   }
+  if (xboard) Out("%s", sign);
   Out("\n");
 }

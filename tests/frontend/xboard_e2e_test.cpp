@@ -308,21 +308,21 @@ Thinking ReadThinking(const std::string& rest) {
 // refused, "undo" takes back one ply, "remove" two, "setboard" and "new" set the position; each
 // time the analysis starts again, on the new position, until "exit".
 TEST_F(XboardE2E, AnalysisFollowsTheGame) {
-  const char* const white1 = "1\\. (?!\\.)";  // White's first move: the initial position
-  const char* const black1 = "1\\. \\.\\.\\. ";
+  const char* const white1 = "1\\. ";  // White's first move: the initial position
+  const char* const black1 = "1\\.\\.\\. ";
   const struct {
     const char* line;
     const char* answer;  // a line printed before the analysis starts again
     const char* pv;      // the start of its first line's variation
   } steps[] = {
       {"e2e4", "", black1},
-      {"e7e5", "", "2\\. (?!\\.)"},
-      {"e2e5", "Illegal move: e2e5", "2\\. (?!\\.)"},
+      {"e7e5", "", "2\\. "},
+      {"e2e5", "Illegal move: e2e5", "2\\. "},
       {"remove", "", white1},
       {"e2e4", "", black1},
       {"undo", "", white1},
       {"setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "", "1\\. Ra8# "},
-      {"new", "", "1\\. (?!\\.|Ra8)"},
+      {"new", "", "1\\. (?!Ra8)"},
   };
   m_engine.Send("new");
   m_engine.Send("analyze");

@@ -228,36 +228,55 @@ TEST_F(ReportTest, ThinkingLineMarks) {
     int score;
     const char* sign;
     const char* moves;
+    const char* xboardMoves;  // when it differs: Black's first move and the sign
   } cases[] = {
       // Black to move at move 12.
       {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 12",
        {"b8c6", "g1f3"},
        5,
        "",
-       "12. ... Nc6 13. Nf3 "},
+       "12. ... Nc6 13. Nf3 ",
+       "12... Nc6 13. Nf3 "},
       // A check that does not mate, and the fail-high sign after the check mark.
-      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", {"a1a8", "e8e7"}, 300, "!", "1. Ra8+! Ke7 "},
-      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", {"a1a8", "e8e7"}, -20, "?", "1. Ra8+? Ke7 "},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+       {"a1a8", "e8e7"},
+       300,
+       "!",
+       "1. Ra8+! Ke7 ",
+       "1. Ra8+ Ke7 !"},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+       {"a1a8", "e8e7"},
+       -20,
+       "?",
+       "1. Ra8+? Ke7 ",
+       "1. Ra8+ Ke7 ?"},
       // The mating move at index 4 with a score of mate in 3.
       {"r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1",
        {"c3h8", "g8h8", "e7f6", "h8g8", "e1e8"},
        32763,
        "",
-       "1. Qxh8+ Kxh8 2. Bf6+ Kg8 3. Re8# {+Mate in 3} "},
+       "1. Qxh8+ Kxh8 2. Bf6+ Kg8 3. Re8# {+Mate in 3} ",
+       nullptr},
       // Being mated: the opponent's mating move at index 1.
-      {"6k1/8/8/8/7N/8/r4PPP/6K1 w - - 0 1", {"h2h3", "a2a1"}, -500, "", "1. h3 Ra1+ "},
+      {"6k1/8/8/8/7N/8/r4PPP/6K1 w - - 0 1", {"h2h3", "a2a1"}, -500, "", "1. h3 Ra1+ ", nullptr},
       {"6k1/8/8/8/7N/8/r4PPP/6K1 w - - 0 1",
        {"h4g6", "a2a1"},
        -32766,
        "",
-       "1. Ng6 Ra1# {-Mate in 1} "},
+       "1. Ng6 Ra1# {-Mate in 1} ",
+       nullptr},
   };
-  for (const auto& c : cases) {
-    g_search.m_pos = FromFen(c.fen);
-    SetLine(c.line);
-    const std::string out = Report(7, c.score, c.sign);
-    ASSERT_GT(out.size(), 38u);
-    EXPECT_EQ(out.substr(38), std::string(c.moves) + "\n") << c.fen << "\n" << out;
+  for (const int protocol : {PROTOCOL_CONSOLE, PROTOCOL_XBOARD}) {
+    g_protocol = protocol;
+    for (const auto& c : cases) {
+      g_search.m_pos = FromFen(c.fen);
+      SetLine(c.line);
+      const std::string out = Report(7, c.score, c.sign);
+      const char* moves = protocol == PROTOCOL_XBOARD && c.xboardMoves ? c.xboardMoves : c.moves;
+      ASSERT_GT(out.size(), 38u);
+      EXPECT_EQ(out.substr(38), std::string(moves) + "\n") << protocol << " " << c.fen << "\n"
+                                                           << out;
+    }
   }
 }
 
