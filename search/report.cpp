@@ -86,12 +86,14 @@ void Search::PrintPV(int iter, int score, const char* sign) {
       entry.m_printed = true;
       Out("info multipv %d ", k);
       Out("depth %d ", iter);
+      // The tables' value is exact whatever window the search had.
+      const int shown = ShownScore(entry.m_score);
       Out("score");
-      PrintUciScore(ShownScore(entry.m_score));
-      if (entry.m_bound != HASH_EXACT)
+      PrintUciScore(shown);
+      if (entry.m_bound != HASH_EXACT && shown == entry.m_score)
         Out(entry.m_bound == HASH_BETA ? " lowerbound" : " upperbound");
       if (m_showWDL) {
-        const WdlShares wdl = WdlOf(ShownScore(entry.m_score), m_pos);
+        const WdlShares wdl = WdlOf(shown, m_pos);
         Out(" wdl %d %d %d", wdl.m_win, wdl.m_draw, wdl.m_loss);
       }
       Out(" time %d", Elapsed());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,17 +258,21 @@ TEST(TablebaseE2E, DamagedFilesNeverEndTheEngine) {
   struct Case {
     const char* name;
     void (*damage)(std::string&);
+    const char* note;  // reported on loading or at the first probe
   };
   const Case cases[] = {
-      {"truncated", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }},
+      {"truncated", [](std::string& bytes) { bytes.resize(bytes.size() / 2); },
+       "info string Syzygy: Incomplete tablebase file"},
       {"garbage",
        [](std::string& bytes) {
          for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7919 % 251);
-       }},
+       },
+       "info string Syzygy tables of up to 3 men found"},
       {"scrambled header",
        [](std::string& bytes) {
          for (size_t i = 4; i < bytes.size() && i < 64; ++i) bytes[i] = char(i * 131 % 256);
-       }},
+       },
+       "info string Syzygy tables damaged (a probe failed); going on without tables\n"},
   };
   for (const Case& c : cases) {
     EngineProcess folder;
@@ -278,10 +283,20 @@ TEST(TablebaseE2E, DamagedFilesNeverEndTheEngine) {
       folder.WriteFile(file, bytes);
     }
     TablebaseEngine engine(folder.Dir());
+    std::string output = engine.m_notes;
     for (const char* fen : {"8/8/8/8/8/2k5/1R6/K7 w - - 0 1", "8/8/8/8/8/2k5/1R6/K7 b - - 0 1"}) {
       const Answer answer = engine.Go(std::string("fen ") + fen);
       EXPECT_TRUE(tavik_test::IsCoordinateMove(answer.m_move, "")) << c.name << answer.m_text;
       EXPECT_FALSE(InTablebaseBand(Centipawns(answer))) << c.name << answer.m_text;
+      output += answer.m_text;
+    }
+    // Every line the library printed came as a note of the engine's own.
+    EXPECT_NE(output.find(c.note), std::string::npos) << c.name << "\n" << output;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(line.compare(0, 5, "info ") == 0 || line.compare(0, 9, "bestmove ") == 0 ||
+                  line == "readyok")
+          << c.name << ": " << line;
     }
     engine.m_engine.Send("isready");
     EXPECT_NE(engine.m_engine.WaitFor("readyok\n").find("readyok"), std::string::npos) << c.name;
