@@ -63,7 +63,9 @@ TEST(FirstIterationE2E, LimitsAndInputActWithinTheFirstIteration) {
       const bool isMove = std::string(c.answer) != "readyok\n";
       const std::string move = isMove ? engine.WaitFor("\n", 20000) : "";
       EXPECT_LT(Since(start), c.withinMs);
-      if (isMove) EXPECT_TRUE(tavik_test::IsCoordinateMove(move, "\n")) << move;
+      if (isMove) {
+        EXPECT_TRUE(tavik_test::IsCoordinateMove(move, "\n")) << move;
+      }
     }
     if (c.exits) {
       EXPECT_EQ(engine.Wait(20000), 0);
