@@ -15,8 +15,6 @@ int g_protocol = PROTOCOL_CONSOLE;
 FILE* g_log = nullptr;
 std::list<std::string> g_commandQueue;
 
-static int is_pipe = 0;
-
 void Out(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -38,13 +36,23 @@ void OutScreen(const char* format, ...) {
 }
 
 void Highlight(int on) {
-  if (is_pipe) return;
-  fputs(on ? "\033[1m" : "\033[m", stdout);
+  static const bool terminal = StandardOutputIsTerminal();
+  if (terminal) fputs(on ? "\033[1m" : "\033[m", stdout);
 }
+
+// At exit: what is still buffered is written out, then a failed write makes the status 1.
+static void FailOnLostOutput() {
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    if (g_log) fflush(g_log);
+    _Exit(1);
+  }
+}
+
+void ExitFailsOnLostOutput() { atexit(FailOnLostOutput); }
 
 void InitInput() {
   Out("init input...\n");
-  is_pipe = !PrepareStandardStreams();
+  PrepareStandardStreams();
 }
 
 void OutInfo(const char* format, ...) {

@@ -23,8 +23,13 @@ void OutScreen(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "info string ...", which interfaces show, elsewhere as it is. At most 1023 characters.
 void OutInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Bold text on or off on a terminal; nothing on a pipe. Never logged.
+// Bold text on or off when standard output is a terminal; nothing on a pipe or a file. Never
+// logged.
 void Highlight(int on);
+
+// Makes the program's exit status 1 when standard output could not be written (a full device,
+// a closed descriptor), whichever way the program ends: called once, first thing in main.
+void ExitFailsOnLostOutput();
 
 // Prints "init input...", notes whether standard input is a pipe, makes stdout unbuffered.
 void InitInput();

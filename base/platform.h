@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <string>
 
-// Makes standard output unbuffered; true when standard input is a terminal.
-bool PrepareStandardStreams();
+// Makes standard output unbuffered; where input is not a terminal, an interrupt (SIGINT sent
+// to the interface's process group) does not end the program.
+void PrepareStandardStreams();
+// True when standard output is a terminal (and not a pipe or a file).
+bool StandardOutputIsTerminal();
 // True when standard input can be read without waiting. Ends the program with status 1 when
 // standard output reports an exceptional condition.
 bool StandardInputReadable();

@@ -20,16 +20,25 @@
 #include "search/search.h"
 #include "search/tablebase.h"
 
+// The depth of "tavik bench <depth>": a whole number from 1 to MAX_PLY; else 0.
+static int BenchDepth(const char* text) {
+  if (!*text || strspn(text, "0123456789") != strlen(text) || strlen(text) > 3) return 0;
+  const int depth = ReadInt(text);
+  return depth <= MAX_PLY ? depth : 0;
+}
+
 int main(int argc, char** argv) {
+  // Output that could not be written makes the exit status 1, however the program ends.
+  ExitFailsOnLostOutput();
   if (argc > 1 && strcmp(argv[1], "--version") == 0) {
     Out("%s (%s)\n", PROGRAM_NAME, RELEASE_DATE);
     return 0;
   }
-  if (argc > 1 && strcmp(argv[1], "--help") == 0) {
+  if (argc > 1 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
     Out("usage: tavik                start in console mode (\"help\" lists the commands;\n"
         "                            a GUI starts with \"uci\" or \"xboard\")\n"
         "       tavik bench [depth]  search the bench positions, print the node count\n"
-        "       tavik --help         this text\n"
+        "       tavik --help, -h     this text\n"
         "       tavik --version      the name and release date\n");
     return 0;
   }
@@ -37,7 +46,13 @@ int main(int argc, char** argv) {
     InitBitboards();
     Position::InitHashNumbers();
     InitEval();
-    RunBench(argc > 2 ? ReadInt(argv[2]) : BENCH_DEFAULT_DEPTH);
+    const int depth = argc > 2 ? BenchDepth(argv[2]) : BENCH_DEFAULT_DEPTH;
+    if (depth == 0) {
+      Out("tavik bench: the depth must be a whole number from 1 to %d, not \"%s\"\n", MAX_PLY,
+          argv[2]);
+      return 1;
+    }
+    RunBench(depth);
     return 0;
   }
 

@@ -48,7 +48,6 @@ const int BENCH_COUNT = int(sizeof(BENCH_FENS) / sizeof(BENCH_FENS[0]));
 }  // namespace
 
 void RunBench(int depth) {
-  if (depth < 1) depth = BENCH_DEFAULT_DEPTH;
   Search& search = g_search;
 
   // A plain search: one line, full speed, no book, no output, no input.

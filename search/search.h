@@ -335,6 +335,6 @@ inline bool IsPawnToSeventh(Move mv) {
 // Answers an xboard "ping": the line with its second character turned into 'o' ("pong 7").
 void AnswerPing(const char* line);
 
-// Searches a fixed set of positions to the given depth (BENCH_DEFAULT_DEPTH when depth < 1)
-// and prints one node count per position, then the total and the speed.
+// Searches a fixed set of positions to the given depth (1 to MAX_PLY) and prints one node
+// count per position, then the total and the speed.
 void RunBench(int depth);

@@ -16,12 +16,12 @@
 #include "base/io.h"
 #include "base/platform.h"
 
-bool PrepareStandardStreams() {
-  const bool terminal = isatty(0);
-  if (!terminal) signal(SIGINT, SIG_IGN);
+void PrepareStandardStreams() {
+  if (!isatty(0)) signal(SIGINT, SIG_IGN);
   setbuf(stdout, nullptr);
-  return terminal;
 }
+
+bool StandardOutputIsTerminal() { return isatty(1); }
 
 bool StandardInputReadable() {
   static fd_set input_fd_set, except_fd_set;

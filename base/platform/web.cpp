@@ -37,14 +37,15 @@ EM_JS(int, ReadInputRing, (char* buf, int size), {
 EM_JS(void, WaitOnInputRing, (int ms), { Atomics.wait(Module.tavikInput.control, 2, 0, ms); });
 // clang-format on
 
-bool PrepareStandardStreams() {
+void PrepareStandardStreams() {
   if (!HasInputRing()) {
     Out("this engine reads its input from the web page; elsewhere it only runs bench\n");
     exit(1);
   }
   setbuf(stdout, nullptr);
-  return false;
 }
+
+bool StandardOutputIsTerminal() { return false; }
 
 bool StandardInputReadable() { return InputRingBytes() > 0; }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,29 +58,25 @@ class EngineProcess {
 
   // Starts the engine with the working directory of this object and optional arguments.
   bool Start(const std::vector<std::string>& args = {}) {
-    int toChild[2], fromChild[2];
-    if (m_dir.empty() || pipe(toChild) != 0 || pipe(fromChild) != 0) return false;
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(toChild[0], 0);
-      dup2(fromChild[1], 1);
-      close(toChild[0]);
-      close(toChild[1]);
-      close(fromChild[0]);
-      close(fromChild[1]);
-      if (chdir(m_dir.c_str()) != 0) _exit(127);
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(TAVIK_BINARY));
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(TAVIK_BINARY, argv.data());
-      _exit(127);
-    }
-    close(toChild[0]);
+    int fromChild[2];
+    if (pipe(fromChild) != 0) return false;
+    return StartWith(args, fromChild[1], fromChild[0]);
+  }
+
+  // The same with standard output on a file or device (such as /dev/full); Output() stays empty.
+  bool StartWritingTo(const std::string& path, const std::vector<std::string>& args = {}) {
+    const int file = open(path.c_str(), O_WRONLY);
+    int fromChild[2];
+    if (file < 0 || pipe(fromChild) != 0) return false;
     close(fromChild[1]);
-    m_in = toChild[1];
-    m_out = fromChild[0];
-    return m_pid > 0;
+    return StartWith(args, file, fromChild[0]);
+  }
+
+  // The same with standard output on a terminal (a pseudo-terminal the test reads).
+  bool StartOnTerminal(const std::vector<std::string>& args = {}) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+    return StartWith(args, slave, master);
   }
 
   // Sends one line (a newline is added).
@@ -185,6 +182,38 @@ class EngineProcess {
     return true;
   }
 
+  // Starts the engine with standard input from a pipe and standard output on childOut; the
+  // output is read from parentOut. Both are closed here or by the destructor.
+  bool StartWith(const std::vector<std::string>& args, int childOut, int parentOut) {
+    int toChild[2];
+    if (m_dir.empty() || pipe(toChild) != 0) {
+      close(childOut);
+      close(parentOut);
+      return false;
+    }
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(toChild[0], 0);
+      dup2(childOut, 1);
+      close(toChild[0]);
+      close(toChild[1]);
+      close(childOut);
+      close(parentOut);
+      if (chdir(m_dir.c_str()) != 0) _exit(127);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(TAVIK_BINARY));
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(TAVIK_BINARY, argv.data());
+      _exit(127);
+    }
+    close(toChild[0]);
+    close(childOut);
+    m_in = toChild[1];
+    m_out = parentOut;
+    return m_pid > 0;
+  }
+
   std::string m_dir;
   pid_t m_pid = -1;
   int m_in = -1;
@@ -208,7 +237,7 @@ inline bool IsCoordinateMove(const std::string& text, const std::string& end) {
 
 // The output of a start-up without configuration or book files, up to the first prompt.
 inline std::string StartupText(const std::string& hashLine) {
-  return "\033[1m\nTavik 9.0 (Dec 22 2026)\n\n\033[m"
+  return "\nTavik 9.0 (Dec 22 2026)\n\n"
          "init input...\n" +
          hashLine +
          "can't open book.bin\n"

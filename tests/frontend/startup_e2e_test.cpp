@@ -200,3 +200,50 @@ TEST(StartupE2E, UsageVersionAndHelp) {
   engine.Send("quit");
   EXPECT_EQ(engine.Wait(), 0);
 }
+
+// Shell use: "-h" is "--help", a bench depth that is no whole number from 1 to 64 is refused,
+// output that cannot be written gives status 1, and the highlight goes to terminals only.
+TEST(StartupE2E, ShellUse) {
+  std::string help;
+  for (const char* flag : {"--help", "-h"}) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start({flag}));
+    EXPECT_EQ(engine.Wait(), 0) << flag;
+    if (help.empty()) help = engine.Output();
+    EXPECT_EQ(engine.Output(), help) << flag;
+  }
+  for (const char* depth : {"0", "-1", "abc", "2x", "", "65", "99999999999", "+3"}) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start({"bench", depth}));
+    EXPECT_EQ(engine.Wait(), 1) << depth;
+    EXPECT_EQ(engine.Output(),
+              "tavik bench: the depth must be a whole number from 1 to 64, not \"" +
+                  std::string(depth) + "\"\n");
+  }
+  // To a full device and, as the control, to /dev/null: a bench, a console session with a book
+  // move and a UCI session with a search.
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+  } runs[] = {
+      {{"bench", "1"}, ""},
+      {{}, "e2e4\nquit\n"},
+      {{}, "uci\nposition startpos moves e2e4\ngo depth 1\nisready\n"},
+  };
+  for (const auto& run : runs) {
+    for (const char* device : {"/dev/full", "/dev/null"}) {
+      EngineProcess engine;
+      engine.WriteFile("book.txt", "e2e4 e7e5\n");
+      ASSERT_TRUE(engine.StartWritingTo(device, run.args));
+      engine.SendRaw(run.input);
+      engine.CloseInput();
+      EXPECT_EQ(engine.Wait(), std::string(device) == "/dev/full" ? 1 : 0) << run.input << device;
+    }
+  }
+  // The banner is bold on a terminal; a pipe gets none of the codes (as every test here shows).
+  EngineProcess engine;
+  ASSERT_TRUE(engine.StartOnTerminal());
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait(), 0);
+  EXPECT_EQ(engine.Output().rfind("\033[1m\r\nTavik 9.0", 0), 0u) << engine.Output();
+}

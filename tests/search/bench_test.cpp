@@ -49,7 +49,7 @@ TEST_F(BenchTest, SignatureAtTheDefaultDepthIsUnchangedBySettings) {
   g_search.m_limitStrength = true;
   g_search.m_npsLimit = 1000;
   g_protocol = PROTOCOL_UCI;
-  EXPECT_EQ(BenchNodes(0), 14227583u);
+  EXPECT_EQ(BenchNodes(BENCH_DEFAULT_DEPTH), 14227583u);
   EXPECT_FALSE(g_search.m_benchMode);
   EXPECT_EQ(g_search.m_multiPV, 3);
   EXPECT_TRUE(g_search.m_limitStrength);
