@@ -190,6 +190,15 @@ TEST_F(ConsoleE2E, PerftAndEpdtestArguments) {
       {"epdtest none.epd 2 1", "Unable to open file: none.epd\nWhite(1): "},
       {"epdtest /dev/zero 2 1", "stopped reading at binary data (a NUL byte)\nWhite(1): "},
   });
+  // A move named in a comment is no best move; "\r\n" ends lines, and a line may be long.
+  m_engine.WriteFile("trap.epd",
+                     "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Kf1; id \"Rd8 trap\";\r\n"
+                     "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; c0 \"" +
+                         std::string(300, 'x') + "\";\r\n");
+  const std::string run = Run("epdtest trap.epd 0.2 1", "White(1): ");
+  EXPECT_NE(run.find("\nScore: 0 / 1\n"), std::string::npos) << run;
+  EXPECT_NE(run.find("\nScore: 1 / 2\n"), std::string::npos) << run;
+  EXPECT_EQ(run.find("/ 3\n"), std::string::npos) << run;
 }
 
 }  // namespace

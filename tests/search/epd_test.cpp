@@ -84,5 +84,36 @@ TEST_F(EpdTest, ExitStopsThePositionAndTheRunGoesOn) {
   EXPECT_NE(out.find("\nScore: 1 / 2\n"), std::string::npos) << out;
 }
 
+// Only the operands of "bm" and "am" name moves, read as moves (not as text anywhere on the
+// line); here the engine mates with Rd8 at once.
+TEST_F(EpdTest, BestAndAvoidedMovesAreTheOperandsOnly) {
+  const std::string fen = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - ";
+  const struct {
+    std::string operations;
+    bool solved;
+  } cases[] = {
+      {"bm Kf1; id \"Rd8 trap\";", false},
+      {"c0 \"bm Rd8\"; bm Kf1;", false},
+      {"id \"x; bm Rd8\";", false},  // a quoted ";" ends nothing; no move named
+      {"id \"Rd8\";", false},
+      {"bm Rd8#; id \"mate\";", true},
+      {"bm Kf1 Rd8#;", true},
+      {"bm d1d8;", true},
+      {"am Kf1;", true},
+      {"am Rd8;", false},
+      {"bm Rd8; am Rd8;", false},
+      {"0 1 bm Rd8#;", true},  // a FEN's counters before the operations
+      {"bm\tRd8#;\tid \"tabs\";", true},
+      {"bm Rd8#; id \"" + std::string(300, 'x') + "\";", true},  // one line of 340 bytes
+  };
+  for (const auto& c : cases) {
+    const std::string out = Run((fen + c.operations + "\n").c_str(), 0.1, 1);
+    EXPECT_NE(out.find(c.solved ? "\nScore: 1 / 1\n" : "\nScore: 0 / 1\n"), std::string::npos)
+        << c.operations << "\n"
+        << out;
+    EXPECT_EQ(out.find("Score: 0 / 2"), std::string::npos) << out;
+  }
+}
+
 }  // namespace
 }  // namespace search_test
