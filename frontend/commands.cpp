@@ -96,8 +96,16 @@ const CommandRow* FindCommand(const char* line) {
   return nullptr;
 }
 
+// UCI commands that Tavik reads and that need nothing from it.
+static bool IsUciWithoutEffect(const char* line) {
+  return FirstWordAbbreviates(line, "ucinewgame", 10) || FirstWordAbbreviates(line, "debug", 5) ||
+         FirstWordAbbreviates(line, "register", 8) || FirstWordAbbreviates(line, "ponderhit", 9);
+}
+
 void RunLine(const char* line) {
-  if (Move mv = StrToMove(line, g_pos)) {
+  // Under UCI a move is no command: positions come from "position".
+  Move mv = g_protocol == PROTOCOL_UCI ? Move(0) : StrToMove(line, g_pos);
+  if (mv) {
     // A move into check is refused and leaves the position as it was; an xboard interface
     // is told so and gets no answer, the console gets one for the side still to move.
     if (!g_pos.MakeMove(mv) && g_protocol == PROTOCOL_XBOARD) {
@@ -118,6 +126,8 @@ void RunLine(const char* line) {
     Out("Unknown command: %s\n", line);
   else if (g_protocol == PROTOCOL_XBOARD)
     AnswerUnplayedLine(line);
+  else if (line[0] && !IsUciWithoutEffect(line))
+    Out("info string Unknown command: %s\n", line);
 }
 
 void RunCommandLine() {

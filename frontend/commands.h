@@ -24,7 +24,8 @@ const CommandRow* FindCommand(const char* line);
 // Handles one line: plays it when it is a move of the game position (and lets the engine
 // answer unless in force mode; under xboard a move into check is answered "Illegal move"),
 // else runs its command, else reports it: "Unknown command" in console mode, the answer of
-// AnswerUnplayedLine under xboard, nothing under UCI.
+// AnswerUnplayedLine under xboard, an "info string" under UCI (where a move is no command; the
+// UCI commands that need nothing are read without a word).
 void RunLine(const char* line);
 
 // The loop: reads lines from the queue of pending lines or from standard input and handles

@@ -1,6 +1,6 @@
 // Input while a search runs: one waiting line is read and acted on by the kind of search
 // (stop, answer at once, change the line count or the thinking output, quit, or queue lines for
-// the command loop).
+// the command loop), and the rule by which lines read while the engine is busy keep their order.
 #include <strings.h>
 
 #include <cstdio>
@@ -46,7 +46,25 @@ bool ChangesTheGame(const char* line) {
          FirstWordAbbreviates(line, "remove", 6) || FirstWordAbbreviates(line, "result", 6);
 }
 
+// Under UCI, the lines a thinking search acts on at once: the rest waits for the command loop.
+bool ActsWhileThinkingUnderUci(const char* line, bool setsOptions) {
+  return FirstWordAbbreviates(line, "quit", 1) || FirstWordAbbreviates(line, "isready", 7) ||
+         FirstWordAbbreviates(line, "stop", 4) || FirstWordAbbreviates(line, "?", 1) ||
+         FirstWordAbbreviates(line, "new", 3) || FirstWordAbbreviates(line, "result", 6) ||
+         (setsOptions && FirstWordAbbreviates(line, "setoption", 8) && SetsMultiPV(line));
+}
+
 }  // namespace
+
+bool ReadLineInTurn(std::string& line, bool block,
+                    const std::function<bool(const char*)>& actsNow) {
+  for (;;) {
+    if (!block && !InputAvailable()) return false;
+    if (!ReadInput(line)) return false;
+    if (g_commandQueue.empty() && actsNow(line.c_str())) return true;
+    g_commandQueue.push_back(line);
+  }
+}
 
 void AnswerPing(const char* line) {
   std::string answer = line;
@@ -58,10 +76,18 @@ void Search::CheckInput() {
   // Nothing is read after a stop request (the lines after it belong to the command loop) or
   // in a bench run.
   if (m_stop || m_benchMode) return;
-  // Is a line waiting? Read it. Once the input has ended, a search that would not end by
-  // itself stops as "stop" would; a bounded one goes on to its end.
+  // Is a line waiting? Read it; under UCI a thinking search takes only a line in its turn.
+  // Once the input has ended, a search that would not end by itself stops as "stop" would; a
+  // bounded one goes on to its end.
   std::string text;
-  if (!InputAvailable() || !ReadInput(text)) {
+  const bool inTurn = g_protocol == PROTOCOL_UCI && m_mode == MODE_THINKING;
+  const bool read =
+      inTurn ? ReadLineInTurn(text, false,
+                              [this](const char* l) {
+                                return ActsWhileThinkingUnderUci(l, m_setOption != nullptr);
+                              })
+             : InputAvailable() && ReadInput(text);
+  if (!read) {
     if (InputEnded() && Unbounded()) {
       m_stop = true;
       m_stopByInput = true;
@@ -142,13 +168,15 @@ bool Search::Unbounded() const {
 }
 
 void Search::WaitForStop() {
+  const auto actsNow = [](const char* line) {
+    return FirstWordAbbreviates(line, "quit", 1) || FirstWordAbbreviates(line, "isready", 7) ||
+           FirstWordAbbreviates(line, "stop", 4);
+  };
   std::string line;
-  for (;;) {
-    if (!ReadInput(line)) return;  // the end of input counts as "stop"
+  // The end of input counts as "stop".
+  while (ReadLineInTurn(line, true, actsNow)) {
     if (FirstWordAbbreviates(line.c_str(), "quit", 1)) exit(0);
-    if (FirstWordAbbreviates(line.c_str(), "isready", 7))
-      Out("readyok\n");
-    else if (FirstWordAbbreviates(line.c_str(), "stop", 4))
-      return;
+    if (!FirstWordAbbreviates(line.c_str(), "isready", 7)) return;
+    Out("readyok\n");
   }
 }

@@ -1,5 +1,6 @@
 // Perft: counts the leaves of the legal move tree to a fixed depth, per root move, with the
-// time and speed; "exit" typed during the count abandons it.
+// time and speed; "exit" or "stop" during the count abandons it, "quit" ends the program.
+#include <cstdlib>
 #include <string>
 
 #include "base/io.h"
@@ -32,6 +33,12 @@ namespace {
     }
   }
   return sum;
+}
+
+// The lines that end a count at once.
+bool EndsTheCount(const char* line) {
+  return FirstWordAbbreviates(line, "exit", 2) || FirstWordAbbreviates(line, "stop", 4) ||
+         FirstWordAbbreviates(line, "quit", 1);
 }
 
 }  // namespace
@@ -78,10 +85,12 @@ void Search::StartPerft(const Position& pos, int depth) {
     m_pos.UnmakeMove();
     Out(" %s - %llu\n", MoveToStrLong(mv, text), static_cast<unsigned long long>(n));
     total += n;
-    // "exit" abandons the count; any other line is swallowed, and the end of input lets
-    // the count finish.
-    if (InputAvailable() && ReadInput(line) && FirstWordAbbreviates(line.c_str(), "exit", 2))
+    // "exit" or "stop" abandons the count and "quit" ends the program; other lines wait for
+    // after it, and so does everything behind them. The end of input lets the count finish.
+    if (ReadLineInTurn(line, false, EndsTheCount)) {
+      if (FirstWordAbbreviates(line.c_str(), "quit", 1)) exit(0);
       return;
+    }
   }
 
   // The summary.

@@ -258,6 +258,6 @@ void Search::StartThinking(Position& pos) {
     Highlight(0);
   }
 
-  // Play it on the caller's position.
-  pos.MakeMove(best);
+  // Play it on the caller's position; under UCI the position stays as "position" set it.
+  if (!uci) pos.MakeMove(best);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/modulo.h"
@@ -184,7 +185,7 @@ class Search {
   // search without a depth, node or time limit.
   bool Unbounded() const;
   // Under UCI after "go infinite": reads input until "stop" or the end of input ("isready"
-  // answered, "quit" ends the program, other lines dropped).
+  // answered, "quit" ends the program, other lines wait in their turn: ReadLineInTurn).
   void WaitForStop();
   // Whole milliseconds since the search began.
   int Elapsed() const;
@@ -331,6 +332,13 @@ inline bool IsPawnToSeventh(Move mv) {
   return (mv.Piece() == PW && mv.To() >= 8 && mv.To() <= 15) ||
          (mv.Piece() == PB && mv.To() >= 48 && mv.To() <= 55);
 }
+
+// Input while the engine is busy (a UCI search, a count), with lines kept in the order they
+// came: a line read is handed back to act on only when nothing waits before it and actsNow
+// takes it; any other line waits in g_commandQueue for the command loop, and once one waits,
+// every later one waits behind it. Reads only what is there unless block. False when no line
+// is to be acted on (nothing more to read now, or the end of input).
+bool ReadLineInTurn(std::string& line, bool block, const std::function<bool(const char*)>& actsNow);
 
 // Answers an xboard "ping": the line with its second character turned into 'o' ("pong 7").
 void AnswerPing(const char* line);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,8 +207,8 @@ TEST_F(UciE2E, SearchLimits) {
   EXPECT_GE(ms, 100);
   EXPECT_LT(ms, 5000);
   EXPECT_NE(search.find("info multipv 1 depth 1 "), std::string::npos) << search;
-  // The engine played its move on the game position: White is to move again.
-  EXPECT_NE(Fen().find(" w "), std::string::npos);
+  // The game position stays as "position" set it: Black to move.
+  EXPECT_NE(Fen().find(" b "), std::string::npos);
 
   m_engine.Send("position startpos");
   m_engine.Send("go nodes 3000");
@@ -305,6 +306,66 @@ TEST_F(UciE2E, OddStrengthValuesStillSearch) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
             .count();
     EXPECT_LT(ms, 5000) << line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The answers of a piped session in order, each as a word: "W" or "B" for a bestmove from the
+// first two or the last two ranks (the side that moved, in these positions), "readyok", the
+// node count of a perft, an "info string".
+std::vector<std::string> Answers(const std::string& output) {
+  std::vector<std::string> answers;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("bestmove ", 0) == 0 && line.size() >= 11)
+      answers.push_back(line[10] <= '2' ? "W" : line[10] >= '7' ? "B" : line);
+    else if (line == "readyok" || line.rfind("info string ", 0) == 0)
+      answers.push_back(line);
+    else if (line.rfind(" Nodes: ", 0) == 0)
+      answers.push_back(line.substr(1));
+  }
+  return answers;
+}
+
+// A script sent at once: every line read while the engine searches or counts runs after it,
+// in order, and the lines behind a waiting one wait too; "stop", "isready" and "quit" with
+// nothing waiting before them act at once.
+TEST(UciPipedE2E, LinesReadWhileBusyRunInOrder) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    Lines script;
+    Lines answers;
+  } cases[] = {
+      {{"uci", "position startpos", "go movetime 300", "go movetime 300", "isready", "quit"},
+       {"W", "W", "readyok"}},
+      {{"uci", "position startpos moves e2e4", "go movetime 300", "position startpos", "go depth 2",
+        "isready"},
+       {"B", "W", "readyok"}},
+      // The end of input stops "go infinite"; the search behind it follows.
+      {{"uci", "position startpos", "go infinite", "position startpos moves e2e4", "go depth 2"},
+       {"W", "B"}},
+      {{"uci", "position startpos", "go movetime 300", "go depth 1", "quit"}, {"W", "W"}},
+      {{"uci", "position startpos", "go movetime 5000", "quit"}, {}},
+      {{"uci", "position startpos", "go movetime 5000", "stop", "isready"}, {"W", "readyok"}},
+      // A move is no UCI command and leaves the position alone.
+      {{"uci", "e2e4", "isready", "go depth 1"},
+       {"info string Unknown command: e2e4", "readyok", "W"}},
+      {{"perft 4", "perft 2", "perft 1"}, {"Nodes: 197281", "Nodes: 400", "Nodes: 20"}},
+      {{"perft 6", "stop", "perft 1"}, {"Nodes: 20"}},
+      {{"perft 6", "quit", "perft 1"}, {}},
+  };
+  for (const auto& c : cases) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start());
+    std::string script;
+    for (const std::string& line : c.script) script += line + "\n";
+    engine.SendRaw(script);
+    engine.CloseInput();
+    EXPECT_EQ(engine.Wait(), 0) << script;
+    EXPECT_EQ(Answers(engine.Output()), c.answers) << script;
   }
 }
 

@@ -302,13 +302,19 @@ TEST(FaultsE2E, HundredThousandCharacterLines) {
   const bool same = engine.WaitFor(fen + PROMPT) == expected + fen + PROMPT;
   sender.join();
   EXPECT_TRUE(same);
-  // The same under UCI, where unknown lines are silent, and a FEN followed by 100000 spaces.
+  // The same under UCI, where an unknown line is answered by an "info string", and a FEN
+  // followed by 100000 spaces.
   engine.Send("uci");
   engine.WaitFor("uciok\n");
-  engine.Send(line);
-  engine.Send("position fen 8/8/8/8/8/8/8/K6k w - - 0 1 " + std::string(100000, ' ') + "x");
-  engine.Send("isready");
-  EXPECT_EQ(engine.WaitFor("readyok\n"), "readyok\n");
+  std::thread uciSender([&] {
+    engine.Send(line);
+    engine.Send("position fen 8/8/8/8/8/8/8/K6k w - - 0 1 " + std::string(100000, ' ') + "x");
+    engine.Send("isready");
+  });
+  const bool answered =
+      engine.WaitFor("readyok\n") == "info string Unknown command: " + line + "\nreadyok\n";
+  uciSender.join();
+  EXPECT_TRUE(answered);
   engine.Send("quit");
   EXPECT_EQ(engine.Wait(), 0);
 }

@@ -137,10 +137,46 @@ TEST_F(InputTest, GameCommandsWhileThinkingUnderXboardCancelTheMove) {
       const bool cancels = protocol == PROTOCOL_XBOARD && c.cancelsUnderXboard;
       EXPECT_EQ(g_search.m_stop, cancels || c.stopsElsewhere) << protocol << " " << c.line;
       EXPECT_EQ(g_search.m_moveCancelled, cancels) << protocol << " " << c.line;
-      EXPECT_EQ(Queue(), cancels ? std::vector<std::string>{c.line} : std::vector<std::string>{})
+      // Under UCI a line that does not stop the search waits for the command loop.
+      const bool waits = protocol == PROTOCOL_UCI && !c.stopsElsewhere;
+      EXPECT_EQ(Queue(),
+                cancels || waits ? std::vector<std::string>{c.line} : std::vector<std::string>{})
           << protocol << " " << c.line;
     }
   }
+}
+
+// Under UCI a thinking search acts at once on "isready", "stop", "quit" and MultiPV only while
+// no line waits before them; every other line waits for the command loop, and so does every
+// line behind it.
+TEST_F(InputTest, UnderUciLinesWaitTheirTurn) {
+  g_protocol = PROTOCOL_UCI;
+  g_commandQueue.clear();
+  const struct {
+    const char* line;
+    const char* output;
+    bool stop;
+    int multiPV;
+    size_t queued;  // the queue's length after the line
+  } steps[] = {
+      {"isready", "readyok\n", false, 1, 0},
+      {"setoption name multipv value 2", "", false, 2, 0},
+      {"position startpos moves e2e4", "", false, 2, 1},
+      {"go depth 3", "", false, 2, 2},
+      {"isready", "", false, 2, 3},
+      {"setoption name MultiPV value 3", "", false, 2, 4},
+      {"stop", "", false, 2, 5},
+  };
+  g_search.m_multiPV = 1;
+  for (const auto& step : steps) {
+    EXPECT_EQ(Feed(MODE_THINKING, step.line), step.output) << step.line;
+    EXPECT_EQ(g_search.m_stop, step.stop) << step.line;
+    EXPECT_EQ(g_search.m_multiPV, step.multiPV) << step.line;
+    EXPECT_EQ(g_commandQueue.size(), step.queued) << step.line;
+  }
+  EXPECT_EQ(Queue(),
+            (std::vector<std::string>{"position startpos moves e2e4", "go depth 3", "isready",
+                                      "setoption name MultiPV value 3", "stop"}));
 }
 
 TEST_F(InputTest, BoardPrintsTheGamePosition) {
@@ -194,7 +230,7 @@ TEST_F(InputTest, InfiniteUciSearchWaitsForStop) {
   g_search.m_infinite = true;
   // Mate in one ends the search by itself at depth 1.
   Position pos = FromFen("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
-  m_stdin.Write("isready\ngo\nstop\nisready\n");
+  m_stdin.Write("isready\nstop\nisready\n");
   CaptureStdout out;
   g_search.StartThinking(pos);
   const std::string text = out.Text();

@@ -78,15 +78,28 @@ TEST_F(PerftTest, DepthsOutsideTheListsAreRefused) {
   }
 }
 
-TEST_F(PerftTest, ExitAbandonsOtherLinesAreSwallowed) {
-  m_stdin.Write("board\n");
+// "exit" and "stop" abandon the count after the root move under way; other lines wait for the
+// command loop in the order they came, and the lines behind one that waits wait as well.
+TEST_F(PerftTest, ExitAndStopAbandonOtherLinesWaitTheirTurn) {
+  m_stdin.Write("board\nperft 1\nstop\n");
   std::string out = RunPerft(FromFen(STARTING_FEN), 2);
   EXPECT_NE(out.find(" Nodes: 400\n"), std::string::npos) << out;
   EXPECT_EQ(InputAvailable(), 0);
+  EXPECT_EQ(std::vector<std::string>(g_commandQueue.begin(), g_commandQueue.end()),
+            (std::vector<std::string>{"board", "perft 1", "stop"}));
+  g_commandQueue.clear();
 
-  m_stdin.Write("ex\n");
-  out = RunPerft(FromFen(STARTING_FEN), 2);
-  EXPECT_EQ(out, "\n h2h3 - 20\n");  // the first root move in generator order
+  for (const char* line : {"ex", "stop"}) {
+    m_stdin.Write(std::string(line) + "\nboard\n");
+    out = RunPerft(FromFen(STARTING_FEN), 2);
+    EXPECT_EQ(out, "\n h2h3 - 20\n") << line;  // the first root move in generator order
+    // The line after it is left for the command loop.
+    std::string next;
+    ASSERT_EQ(InputAvailable(), 1);
+    ASSERT_TRUE(ReadInput(next));
+    EXPECT_EQ(next, "board");
+  }
+  EXPECT_TRUE(g_commandQueue.empty());
 }
 
 TEST_F(PerftTest, NoLegalMoveCountsZero) {

@@ -227,10 +227,11 @@ TEST_F(ThinkingTest, GameOverAnswers) {
       EXPECT_EQ(out, c.output) << c.fen;
       EXPECT_EQ(pos.Ply(), FromFen(c.fen).Ply());
     } else {
-      // Insufficient material under UCI: searched and answered as usual.
+      // Insufficient material under UCI: searched and answered as usual; the position stays
+      // as it was given.
       EXPECT_NE(out.find("info multipv 1 depth 2 "), std::string::npos) << out;
       EXPECT_NE(out.find("\nbestmove "), std::string::npos) << out;
-      EXPECT_EQ(pos.Ply(), FromFen(c.fen).Ply() + 1);
+      EXPECT_EQ(pos.Ply(), FromFen(c.fen).Ply());
     }
   }
 }

@@ -21,9 +21,10 @@ using tavik_test::Play;
 using tavik_test::StdinPipe;
 
 // Every test starts with console protocol, one line, no strength limit, no limits, a fresh
-// 16 MB table, bench mode (no book, no output, no input poll) and an empty pipe as standard
-// input (so that no search can meet the end of the test runner's input); the globals are
-// restored.
+// 16 MB table, bench mode (no book, no output, no input poll), no search state left from an
+// earlier test (mode, stop request and its cause, line, the option hook) and an empty pipe as
+// standard input (so that no search can meet the end of the test runner's input); the
+// globals are restored.
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,7 +49,7 @@ class SearchTest : public ::testing::Test {
     s.m_benchMode = true;
     s.SetHashMB(16);
     s.SetLimits(0, 0, 0, 0, 0);
-    g_commandQueue.clear();
+    ClearSearchState();
   }
   void TearDown() override {
     Search& s = g_search;
@@ -60,13 +61,24 @@ class SearchTest : public ::testing::Test {
     s.m_benchMode = m_benchMode;
     s.m_infinite = m_infinite;
     s.SetLimits(m_limits[0], m_limits[1], m_nodesLimit, m_limits[2], m_limits[3]);
-    s.m_stop = false;
-    g_commandQueue.clear();
+    ClearSearchState();
   }
 
   StdinPipe m_stdin;
 
  private:
+  // What a search leaves behind for the next one to find.
+  static void ClearSearchState() {
+    Search& s = g_search;
+    s.m_mode = MODE_IDLE;
+    s.m_stop = false;
+    s.m_stopByInput = false;
+    s.m_moveCancelled = false;
+    s.m_iterPV.clear();
+    s.m_setOption = nullptr;
+    g_commandQueue.clear();
+  }
+
   int m_protocol;
   Position m_gamePos;
   int32 m_multiPV;
