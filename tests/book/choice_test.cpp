@@ -11,12 +11,14 @@
 #include "movegen/generate.h"
 #include "tests/book/book_test_util.h"
 #include "tests/support/positions.h"
+#include "tests/support/streams.h"
 
 namespace {
 
 using tavik_test::KeyAfter;
 using tavik_test::Long;
 using tavik_test::PositionAfter;
+using tavik_test::StdinPipe;
 using tavik_test::TempDir;
 using tavik_test::WorkingDir;
 using tavik_test::WriteFile;
@@ -77,6 +79,7 @@ TEST(BookChoice, ListingIsSortedWithTruncatedShares) {
 }
 
 TEST(BookChoice, OnlyTheCountedColourAnswersAfterAFilteredImport) {
+  const StdinPipe input;  // an import polls standard input for "stop"
   TempDir dir;
   const std::string path = dir.Path("g.pgn");
   WriteFile(path, "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6\n");

@@ -8,11 +8,13 @@
 
 #include "book/book.h"
 #include "tests/book/book_test_util.h"
+#include "tests/support/streams.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using tavik_test::DataPath;
+using tavik_test::StdinPipe;
 using tavik_test::TempDir;
 using tavik_test::WeightAfter;
 using tavik_test::WriteFile;
@@ -39,6 +41,7 @@ const char* const RUY[] = {
     "e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6", "e4 e5 Nf3 Nc6 Bb5", "e4 e5 Nf3 Nc6 Bb5 a6"};
 
 TEST(BookImport, HalfMoveLimitAndColourFilter) {
+  const StdinPipe input;  // an import polls standard input for "stop"
   const std::string file = DataPath("book/ruy.pgn");
   struct Case {
     const char* options;
@@ -66,6 +69,7 @@ TEST(BookImport, HalfMoveLimitAndColourFilter) {
 }
 
 TEST(BookImport, AddsToTheStoreAndEnsuresTheInitialPosition) {
+  const StdinPipe input;  // an import polls standard input for "stop"
   const std::string file = DataPath("book/ruy.pgn");
   Book book;  // empty, not even the initial position
   Import(book, file + " 0");
@@ -79,6 +83,7 @@ TEST(BookImport, AddsToTheStoreAndEnsuresTheInitialPosition) {
 }
 
 TEST(BookImport, ReadsCompactCrlfAndSpacedMovetext) {
+  const StdinPipe input;  // an import polls standard input for "stop"
   struct Case {
     const char* file;
     int plies;  // all half-moves of its three games
@@ -107,6 +112,7 @@ TEST(BookImport, ReadsCompactCrlfAndSpacedMovetext) {
 }
 
 TEST(BookImport, PgnJunkIsSkipped) {
+  const StdinPipe input;  // an import polls standard input for "stop"
   Book book;
   book.Clean();
   // A tag that never ends, comments, a variation, NAGs and annotation marks around two good
@@ -125,6 +131,7 @@ TEST(BookImport, PgnJunkIsSkipped) {
 }
 
 TEST(BookImport, LinesOfAnyLengthAreReadWhole) {
+  const StdinPipe input;  // an import polls standard input for "stop"
   TempDir dir;
   const std::string path = dir.Path("long.pgn");
   // A comment of 100000 characters between two moves, so that the file is read in several
@@ -156,6 +163,7 @@ std::string BookOf(const std::string& text, const std::string& options, std::str
 // Real exports with everything the notation allows around the moves give the very book that
 // their bare main lines give.
 TEST(BookImport, ExportsGiveTheBooksOfTheirCleanMainLines) {
+  const StdinPipe input;  // an import polls standard input for "stop"
   const std::string fenTags =
       "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2\"]\n";
   struct Case {
@@ -220,6 +228,7 @@ TEST(BookImport, ExportsGiveTheBooksOfTheirCleanMainLines) {
 // A game with a fault anywhere is left out whole, named and counted, and the games after it
 // are read as if it had not been there.
 TEST(BookImport, FaultyGamesAreSkippedWholeAndCounted) {
+  const StdinPipe input;  // an import polls standard input for "stop"
   const std::string good = "[Event \"good\"]\n\n1. c4 e5 *\n\n";
   const std::string pgn =
       good +
@@ -251,6 +260,7 @@ TEST(BookImport, FaultyGamesAreSkippedWholeAndCounted) {
 }
 
 TEST(BookImport, MissingOrUnreadableFile) {
+  const StdinPipe input;  // an import polls standard input for "stop"
   Book book;
   book.Clean();
   EXPECT_EQ(Import(book, "", false), "");
