@@ -2,7 +2,10 @@
 // the command-word test. What they need of the operating system is in base/platform.
 #include "base/io.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,33 @@ int g_protocol = PROTOCOL_CONSOLE;
 FILE* g_log = nullptr;
 std::list<std::string> g_commandQueue;
 
+static const char* log_path = "";
+
+void OpenLog(const char* path) {
+  struct stat st;
+  if (stat(path, &st) == 0 && S_ISREG(st.st_mode) &&
+      !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+    Out("%s is read-only: no log is kept\n", path);
+    return;
+  }
+  g_log = fopen(path, "at");
+  if (g_log) {
+    log_path = path;
+    return;
+  }
+  Out("%s cannot be opened (%s): no log is kept\n", path, strerror(errno));
+}
+
+// After a write to the log: a failed one (a full disk, the file size limit) closes the log,
+// and the screen is told once; the engine goes on without it.
+static void CheckLog() {
+  if (fflush(g_log) == 0 && !ferror(g_log)) return;
+  const int error = errno;
+  fclose(g_log);
+  g_log = nullptr;
+  OutInfo("%s cannot be written (%s): the log ends here", log_path, strerror(error));
+}
+
 void Out(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -24,7 +54,7 @@ void Out(const char* format, ...) {
     va_start(args, format);
     vfprintf(g_log, format, args);
     va_end(args);
-    fflush(g_log);
+    CheckLog();
   }
 }
 
@@ -48,7 +78,10 @@ static void FailOnLostOutput() {
   }
 }
 
-void ExitFailsOnLostOutput() { atexit(FailOnLostOutput); }
+void InitOutput() {
+  PrepareOutput();
+  atexit(FailOnLostOutput);
+}
 
 void InitInput() {
   Out("init input...\n");
@@ -117,7 +150,7 @@ bool ReadInput(std::string& line) {
   input.Take(line);
   if (g_log) {
     fprintf(g_log, "%s\n", line.c_str());
-    fflush(g_log);
+    CheckLog();
   }
   // Tabs separate words as spaces do; blanks before the first word are not part of it.
   std::replace(line.begin(), line.end(), '\t', ' ');

@@ -12,7 +12,7 @@
 enum { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1, PROTOCOL_UCI = 2 };
 
 extern int g_protocol;                         // protocol in use, PROTOCOL_*
-extern FILE* g_log;                            // the log while it is open, else null
+extern FILE* g_log;                            // the log while it is open, else null (OpenLog)
 extern std::list<std::string> g_commandQueue;  // pending command lines, oldest first
 
 // Writes to standard output and, when the log is open, to the log (flushed).
@@ -27,9 +27,14 @@ void OutInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // logged.
 void Highlight(int on);
 
-// Makes the program's exit status 1 when standard output could not be written (a full device,
-// a closed descriptor), whichever way the program ends: called once, first thing in main.
-void ExitFailsOnLostOutput();
+// Called once, first thing in main. A write that fails (a full disk, the file size limit)
+// never ends the program; the exit status is 1 when standard output could not be written (a
+// full device, a closed descriptor), whichever way the program ends.
+void InitOutput();
+// Opens the log for appending at the end of the file. A log that cannot be opened, or a file
+// that is read-only (whoever runs the engine), is reported and no log is kept; a write to the
+// log that fails later is reported once on the screen and ends the log.
+void OpenLog(const char* path);
 
 // Prints "init input...", notes whether standard input is a pipe, makes stdout unbuffered.
 void InitInput();

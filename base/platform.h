@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+// A write beyond the file size limit fails with an error instead of ending the program.
+void PrepareOutput();
 // Makes standard output unbuffered; where input is not a terminal, an interrupt (SIGINT sent
 // to the interface's process group) does not end the program.
 void PrepareStandardStreams();

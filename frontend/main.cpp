@@ -28,8 +28,8 @@ static int BenchDepth(const char* text) {
 }
 
 int main(int argc, char** argv) {
-  // Output that could not be written makes the exit status 1, however the program ends.
-  ExitFailsOnLostOutput();
+  // Failed writes never end the program; lost output makes the exit status 1.
+  InitOutput();
   if (argc > 1 && strcmp(argv[1], "--version") == 0) {
     Out("%s (%s)\n", PROGRAM_NAME, RELEASE_DATE);
     return 0;
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   }
 
   g_config.Read();
-  if (g_config.GetInt("WriteLog", 0) != 0) g_log = fopen("tavik.log", "at");
+  if (g_config.GetInt("WriteLog", 0) != 0) OpenLog("tavik.log");
   ApplyStrengthConfig(g_config);
   SetMoveOverhead(
       g_config.GetIntInRange("MoveOverhead", MOVE_OVERHEAD_DEFAULT_MS, 0, MOVE_OVERHEAD_MAX_MS));

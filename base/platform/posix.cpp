@@ -16,6 +16,8 @@
 #include "base/io.h"
 #include "base/platform.h"
 
+void PrepareOutput() { signal(SIGXFSZ, SIG_IGN); }
+
 void PrepareStandardStreams() {
   if (!isatty(0)) signal(SIGINT, SIG_IGN);
   setbuf(stdout, nullptr);

@@ -37,6 +37,8 @@ EM_JS(int, ReadInputRing, (char* buf, int size), {
 EM_JS(void, WaitOnInputRing, (int ms), { Atomics.wait(Module.tavikInput.control, 2, 0, ms); });
 // clang-format on
 
+void PrepareOutput() {}  // no file size limit in the page
+
 void PrepareStandardStreams() {
   if (!HasInputRing()) {
     Out("this engine reads its input from the web page; elsewhere it only runs bench\n");

@@ -1,7 +1,8 @@
 // End to end: faults from outside the engine. Input or output going away during a search,
 // full devices for the book and the log, files that cannot be read, a hash table beyond the
-// machine, limits beyond any game, and lines far longer than the line buffer.
+// machine, limits beyond any game, logs that cannot be written, and very long lines.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -135,8 +136,10 @@ TEST(FaultsE2E, FullDeviceForTheBookAndTheLog) {
   engine.WriteFile("Tavik.ini", "WriteLog 1\n");
   ASSERT_EQ(symlink("/dev/full", engine.PathOf("tavik.log").c_str()), 0);
   ASSERT_TRUE(engine.Start());
-  EXPECT_EQ(engine.WaitFor(PROMPT),
-            tavik_test::StartupText("main hash:  1398101 nodes = 31.999992 MB\n"));
+  std::string startup = tavik_test::StartupText("main hash:  1398101 nodes = 31.999992 MB\n");
+  startup.insert(startup.find("init input"),
+                 "tavik.log cannot be written (No space left on device): the log ends here\n");
+  EXPECT_EQ(engine.WaitFor(PROMPT), startup);
   // Made only now: at start-up the engine would read the device as its book.
   ASSERT_EQ(symlink("/dev/full", engine.PathOf("book.bin").c_str()), 0);
   // Only through a link: an engine that replaced what it saves to would replace the link in
@@ -154,6 +157,56 @@ TEST(FaultsE2E, FullDeviceForTheBookAndTheLog) {
   ASSERT_EQ(stat("/dev/full", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   EXPECT_TRUE(std::filesystem::is_symlink(engine.PathOf("book.bin")));
+}
+
+// A log that cannot be opened or written is reported once and the engine plays on: a folder
+// or a read-only file (read-only for root too) in the log's place, and a log that reaches the
+// file size limit during a search (whose signal would end the engine), as a full disk would.
+TEST(FaultsE2E, LogFailuresAreReportedOnce) {
+  const std::string startup = tavik_test::StartupText("main hash:  1398101 nodes = 31.999992 MB\n");
+  {
+    EngineProcess engine;
+    engine.WriteFile("Tavik.ini", "WriteLog 1\n");
+    std::filesystem::create_directory(engine.PathOf("tavik.log"));
+    ASSERT_TRUE(engine.Start());
+    EXPECT_EQ(engine.WaitFor(PROMPT),
+              "tavik.log cannot be opened (Is a directory): no log is kept\n" + startup);
+    engine.Send("quit");
+    EXPECT_EQ(engine.Wait(), 0);
+  }
+  {
+    EngineProcess engine;
+    engine.WriteFile("Tavik.ini", "WriteLog 1\n");
+    engine.WriteFile("tavik.log", "kept\n");
+    chmod(engine.PathOf("tavik.log").c_str(), 0444);
+    ASSERT_TRUE(engine.Start());
+    EXPECT_EQ(engine.WaitFor(PROMPT), "tavik.log is read-only: no log is kept\n" + startup);
+    engine.Send("quit");
+    EXPECT_EQ(engine.Wait(), 0);
+    EXPECT_EQ(engine.ReadFile("tavik.log"), "kept\n");
+  }
+  EngineProcess engine;
+  engine.WriteFile("Tavik.ini", "WriteLog 1\n");
+  struct rlimit old, small;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  small = old;
+  small.rlim_cur = 1000;  // the engine inherits it; the test's own files are written later
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool started = engine.Start();
+  setrlimit(RLIMIT_FSIZE, &old);
+  ASSERT_TRUE(started);
+  engine.Send("uci");
+  engine.Send("go depth 9");
+  const std::string search = engine.WaitFor("bestmove ");
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait(), 0);
+  const std::string note =
+      "info string tavik.log cannot be written (File too large): the log "
+      "ends here\n";
+  const size_t at = engine.Output().find(note);
+  EXPECT_NE(search.find(note), std::string::npos) << engine.Output();  // during the search
+  EXPECT_EQ(engine.Output().find(note, at + 1), std::string::npos) << engine.Output();
+  EXPECT_LE(engine.ReadFile("tavik.log").size(), 1000u);
 }
 
 // Files that cannot be read. Without the permission to read (impossible to arrange for root,
