@@ -82,7 +82,11 @@ void OnMT(const char* line) {
   std::string text;
   while (lines.Next(text)) {
     Out("%s\n", text.c_str());
-    g_pos.SetFEN(text.c_str());
+    // A line that is no position ends the test (as an endless stream of text would never).
+    if (!g_pos.SetFEN(text.c_str())) {
+      Out("%s: no position on this line: the test ends\n", name);
+      break;
+    }
     const int e1 = Evaluate(g_pos, -INFINITE_SCORE, INFINITE_SCORE);
     g_pos.Mirror();
     const int e2 = Evaluate(g_pos, -INFINITE_SCORE, INFINITE_SCORE);

@@ -1,8 +1,12 @@
 // End to end in console mode: prompts, moves typed with and without force mode, take-backs,
 // and the console and developer commands with their messages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/position.h"
@@ -102,6 +106,21 @@ TEST_F(ConsoleE2E, ForceMovesTakeBacksAndRefusedMoves) {
 
 TEST_F(ConsoleE2E, MirrorAndTheMirrorTest) {
   m_engine.WriteFile("sym.fen", std::string(KIWIPETE) + "\n" + START_FEN + "\r\n");
+  // A stream that never ends, of lines that are no positions.
+  ASSERT_EQ(mkfifo(m_engine.PathOf("endless.fifo").c_str(), 0600), 0);
+  std::thread endless([path = m_engine.PathOf("endless.fifo")] {
+    // Written until the reader closes it; given up when no reader comes within 20 s.
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 2000; ++tries) {
+      fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) usleep(10000);
+    }
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, 0);
+    while (write(fd, "y\n", 2) == 2) {
+    }
+    close(fd);
+  });
   Begin();
   Expect({
       {"mi", "Black(1): "},  // the mirrored side moves; nothing printed
@@ -121,7 +140,9 @@ TEST_F(ConsoleE2E, MirrorAndTheMirrorTest) {
       {"mt /dev/zero", "/dev/zero: stopped reading at binary data (a NUL byte)\n\nBlack(1): "},
       {"mt /dev/urandom",
        "/dev/urandom: stopped reading at binary data (a NUL byte)\n\nBlack(1): "},
+      {"mt endless.fifo", "y\nendless.fifo: no position on this line: the test ends\n\nBlack(1): "},
   });
+  endless.join();
 }
 
 TEST_F(ConsoleE2E, LoadPositionsFromAFile) {
