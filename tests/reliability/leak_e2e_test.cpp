@@ -132,8 +132,8 @@ TEST(LeakE2E, ScriptedSessionWithEveryCommandLeaksNothing) {
   engine.WaitFor("info multipv 1 depth 2 ");
   engine.Send("isready");
   engine.Send("setoption name MultiPV value 1");
-  engine.Send("ping 3");
   engine.Send("stop");
+  engine.Send("ping 3");  // no UCI command: it would wait for the search, and "stop" behind it
   engine.WaitFor("bestmove ");
   engine.Send("isready");
   engine.WaitFor("readyok\n");
