@@ -21,8 +21,6 @@ const int NULL_MOVE_REDUCTION = 3;
 const int LMR_MIN_DEPTH = 4;
 const int LMR_MIN_MOVE = 4;
 const double LMR_SUCCESS_SHARE = 0.75;
-// The fifty-move rule: a node this many plies after the last capture or pawn move is a draw.
-const int FIFTY_MOVE_PLIES = 100;
 
 }  // namespace
 

@@ -52,11 +52,50 @@ int ThinkingScore(int s) {
   return s;
 }
 
+// How many moves of a line from pos to print: up to and including the first that ends the
+// game or reaches a position the search scores as a draw (too little material, a repetition,
+// the fifty-move rule); whatever follows it is no continuation of the game.
+size_t MovesToTheEnd(const Position& start, const std::vector<Move>& line) {
+  Position pos = start;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (!pos.MakeMove(line[i])) return i;
+    if (pos.IsDraw() || pos.GetRepetitions() > 1 || pos.Fifty() >= FIFTY_MOVE_PLIES ||
+        !pos.HasLegalMove())
+      return i + 1;
+  }
+  return line.size();
+}
+
 }  // namespace
 
 int Search::ShownScore(int searched) const {
   if (!m_tablebaseRoot || IsMateScore(searched) || IsMatedScore(searched)) return searched;
   return m_tablebaseScore;
+}
+
+void Search::PrintInfoLine(int k, int depth, const MultiPVEntry& entry) {
+  char text[16];
+  Out("info multipv %d ", k);
+  Out("depth %d ", depth);
+  // The tables' value is exact whatever window the search had.
+  const int shown = ShownScore(entry.m_score);
+  Out("score");
+  PrintUciScore(shown);
+  if (entry.m_bound != HASH_EXACT && shown == entry.m_score)
+    Out(entry.m_bound == HASH_BETA ? " lowerbound" : " upperbound");
+  if (m_showWDL) {
+    const WdlShares wdl = WdlOf(shown, m_pos);
+    Out(" wdl %d %d %d", wdl.m_win, wdl.m_draw, wdl.m_loss);
+  }
+  Out(" time %d", Elapsed());
+  Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
+  PrintTbHits(m_tbHits);
+  const int elapsed = Elapsed();
+  if (elapsed > 0) Out(" nps %llu", static_cast<unsigned long long>(m_nodes / U64(elapsed) * 1000));
+  Out(" pv ");
+  const size_t moves = MovesToTheEnd(m_pos, entry.m_pv);
+  for (size_t i = 0; i < moves; ++i) Out("%s ", MoveToStrLong(entry.m_pv[i], text));
+  Out("\n");
 }
 
 void Search::PrintPV(int iter, int score, const char* sign) {
@@ -84,27 +123,7 @@ void Search::PrintPV(int iter, int score, const char* sign) {
       if (chosen < 0) break;
       MultiPVEntry& entry = m_rootPVs[chosen];
       entry.m_printed = true;
-      Out("info multipv %d ", k);
-      Out("depth %d ", iter);
-      // The tables' value is exact whatever window the search had.
-      const int shown = ShownScore(entry.m_score);
-      Out("score");
-      PrintUciScore(shown);
-      if (entry.m_bound != HASH_EXACT && shown == entry.m_score)
-        Out(entry.m_bound == HASH_BETA ? " lowerbound" : " upperbound");
-      if (m_showWDL) {
-        const WdlShares wdl = WdlOf(shown, m_pos);
-        Out(" wdl %d %d %d", wdl.m_win, wdl.m_draw, wdl.m_loss);
-      }
-      Out(" time %d", Elapsed());
-      Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
-      PrintTbHits(m_tbHits);
-      const int elapsed = Elapsed();
-      if (elapsed > 0)
-        Out(" nps %llu", static_cast<unsigned long long>(m_nodes / U64(elapsed) * 1000));
-      Out(" pv ");
-      for (Move mv : entry.m_pv) Out("%s ", MoveToStrLong(mv, text));
-      Out("\n");
+      PrintInfoLine(k, iter, entry);
     }
     // The summary, once time has passed.
     const int elapsed = Elapsed();
@@ -131,7 +150,8 @@ void Search::PrintPV(int iter, int score, const char* sign) {
   const bool xboard = g_protocol == PROTOCOL_XBOARD;
   Position pos = m_pos;
   int number = pos.Ply() / 2 + 1;
-  for (size_t i = 0; i < m_iterPV.size(); ++i) {
+  const size_t shown = MovesToTheEnd(m_pos, m_iterPV);
+  for (size_t i = 0; i < shown; ++i) {
     const Move mv = m_iterPV[i];
     if (pos.Side() == WHITE) {
       Out("%d. ", number);

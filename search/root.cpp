@@ -1,10 +1,13 @@
 // Thinking on a move: the root search of one iteration, the iterative deepening with aspiration
 // windows that thinking, analysis and EPD runs share, and thinking with book, game-end test and
 // the announcement of the move.
+#include <algorithm>
+
 #include "base/io.h"
 #include "base/numbers.h"
 #include "board/notation.h"
 #include "book/book.h"
+#include "eval/evaluate.h"
 #include "eval/weights.h"
 #include "search/search.h"
 
@@ -15,6 +18,18 @@ const int CURRMOVE_AFTER_MS = 1000;
 // A clock with more than this many hard limits left is long: a failed iteration lengthens
 // the limits by half the hard limit.
 const long long LONG_CLOCK_HARD_LIMITS = 10;
+// The search behind the report of a book move looks at the position after the move this deep
+// and this long at most (tighter limits of the "go" apply).
+const int BOOK_REPORT_DEPTH = 4;
+const int BOOK_REPORT_MS = 50;
+
+// The score of the root for a score of the position after one of its moves: the other side's
+// view, and a mate one ply further away.
+int ScoreBeforeTheMove(int childScore) {
+  if (IsMateScore(childScore)) return -(childScore - 1);
+  if (IsMatedScore(childScore)) return -(childScore + 1);
+  return -childScore;
+}
 
 }  // namespace
 
@@ -163,6 +178,43 @@ void Search::Deepen(WindowReopen reopen,
   }
 }
 
+void Search::ReportBookMove(Move bookMove) {
+  const Position root = m_pos;
+  Position after = root;
+  after.MakeMove(bookMove);
+  // Limits of its own, no tighter than those of the "go" and never slowed down.
+  const int depth = m_depthLimit > 1    ? std::min(m_depthLimit - 1, BOOK_REPORT_DEPTH)
+                    : m_depthLimit == 1 ? 1
+                                        : BOOK_REPORT_DEPTH;
+  const int ms = m_hardLimit != 0 ? std::min(m_hardLimit, BOOK_REPORT_MS) : BOOK_REPORT_MS;
+  const int restTime = m_restTime, depthLimit = m_depthLimit, hard = m_hardLimit,
+            soft = m_softLimit;
+  const U64 nodes = m_nodesLimit;
+  const bool limitStrength = m_limitStrength;
+  SetLimits(ms, depth, nodes, ms, ms);
+  m_limitStrength = false;
+
+  // The deepest iteration inside its window gives the line; without one, the evaluation.
+  BeginSearch(after, MODE_THINKING);
+  MultiPVEntry entry;
+  entry.m_pv.assign(1, bookMove);
+  entry.m_score = ScoreBeforeTheMove(Evaluate(after, -INFINITE_SCORE, INFINITE_SCORE));
+  int shownDepth = 1;
+  Deepen(REOPEN_BOTH_SIDES, [&](const IterationResult& iteration) {
+    if (!iteration.InWindow()) return true;
+    entry.m_pv.assign(1, bookMove);
+    entry.m_pv.insert(entry.m_pv.end(), m_iterPV.begin(), m_iterPV.end());
+    entry.m_score = ScoreBeforeTheMove(iteration.m_score);
+    shownDepth = iteration.m_depth + 1;
+    return iteration.m_depth < depth;
+  });
+
+  m_pos = root;
+  SetLimits(restTime, depthLimit, nodes, hard, soft);
+  m_limitStrength = limitStrength;
+  PrintInfoLine(1, shownDepth, entry);
+}
+
 void Search::StartThinking(Position& pos) {
   const bool uci = g_protocol == PROTOCOL_UCI;
   const bool quiet = m_benchMode;
@@ -207,6 +259,7 @@ void Search::StartThinking(Position& pos) {
   const Move bookMove = useBook ? g_book.GetMove(pos, listing) : Move(0);
   if (bookMove) {
     if (!uci && m_post) Out(" 0 0 0 0      (%s)\n", listing);
+    if (uci) ReportBookMove(bookMove);
     m_stop = true;
     best = bookMove;
   } else {

@@ -21,6 +21,8 @@ const U64 INPUT_POLL_NODES = 8192;
 // a small fraction of a millisecond at any normal speed.
 const U64 CLOCK_CHECK_NODES = 256;
 const int CHECKMATE_SCORE = 32768;
+// The fifty-move rule: a node this many plies after the last capture or pawn move is a draw.
+const int FIFTY_MOVE_PLIES = 100;
 // An xboard thinking line gives a mate in n moves as XBOARD_MATE_SCORE + n, a mate against the
 // side to move in n moves as -XBOARD_MATE_SCORE - n.
 const int XBOARD_MATE_SCORE = 100000;
@@ -177,6 +179,14 @@ class Search {
   bool StartEpd(const Position& pos, const char* line, int reps, int* total, int* solved,
                 double* time);
   void PrintPV(int iter, int score, const char* sign);
+  // One UCI info line: number k of the multi-line report, the depth, the entry's score (its
+  // bound, the win/draw/loss shares when asked for) and its line from m_pos up to the end of
+  // the game, with the search's time and counts.
+  void PrintInfoLine(int k, int depth, const MultiPVEntry& entry);
+  // Under UCI a book move is reported as a search's move is: one info line with a score and a
+  // line that starts with the move, from a short search of the position after it (within the
+  // limits of the "go", at full speed). m_pos is the root, before and after.
+  void ReportBookMove(Move bookMove);
   // The score a report shows for a searched one: at a root the endgame tables ranked, their
   // value, unless the search found a mate.
   int ShownScore(int searched) const;

@@ -108,8 +108,12 @@ TEST(SetupsE2E, OwnBookOffPlaysNoBookMove) {
       engine.Send("go depth 4");
       const std::string search = engine.WaitFor("bestmove ");
       move = engine.WaitFor("\n");
-      // A book move comes without a search.
-      EXPECT_EQ(search.find("info multipv 1 depth 4 ") == std::string::npos, c.book) << search;
+      // A book move comes at once with one info line of its own; a search reports each depth.
+      size_t lines = 0;
+      for (size_t at = search.find("info multipv 1 "); at != std::string::npos;
+           at = search.find("info multipv 1 ", at + 1))
+        ++lines;
+      EXPECT_EQ(lines == 1, c.book) << search;
     } else {
       engine.Send("xboard");
       engine.Send("new");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -367,6 +368,41 @@ TEST(UciPipedE2E, LinesReadWhileBusyRunInOrder) {
     EXPECT_EQ(engine.Wait(), 0) << script;
     EXPECT_EQ(Answers(engine.Output()), c.answers) << script;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A book move is answered as a searched one: an info line with a score and a line that starts
+// with the move, whatever limits the "go" had; "go infinite" searches as it always did.
+TEST(UciBookE2E, BookMovesComeWithAScoreAndALine) {
+  EngineProcess engine;
+  engine.WriteFile("book.txt", "e2e4 e7e5\n");
+  ASSERT_TRUE(engine.Start());
+  engine.Send("uci");
+  engine.WaitFor("uciok\n");
+  for (const char* go : {"go movetime 100", "go wtime 1000 btime 1000", "go depth 1", "go depth 8",
+                         "go nodes 1", "go nodes 2000"}) {
+    engine.Send("position startpos");
+    engine.Send(go);
+    const std::string search = engine.WaitFor("bestmove e2e4\n");
+    const size_t info = search.find("info multipv 1 depth ");
+    ASSERT_NE(info, std::string::npos) << go << "\n" << search;
+    const std::string line = search.substr(info, search.find('\n', info) - info);
+    EXPECT_NE(line.find(" score cp "), std::string::npos) << go << "\n" << line;
+    EXPECT_NE(line.find(" pv e2e4 "), std::string::npos) << go << "\n" << line;
+    const size_t depth = std::stoul(line.substr(strlen("info multipv 1 depth ")));
+    EXPECT_GE(depth, 2u) << line;  // the move and at least one reply
+    EXPECT_LE(depth, 5u) << line;  // a short search
+  }
+  engine.Send("position startpos");
+  engine.Send("go infinite");
+  engine.WaitFor("info multipv 1 depth 6 ");
+  engine.Send("stop");
+  engine.WaitFor("bestmove ");
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait(), 0);
 }
 
 }  // namespace

@@ -162,8 +162,8 @@ TEST(AnalysisE2E, BookPositionsAreSearched) {
   engine.Send("stop");
   engine.WaitFor("\nbestmove ");
   engine.Send("position startpos");
-  engine.Send("go movetime 10000");  // the book answers at once
-  EXPECT_EQ(engine.WaitFor("bestmove e2e4\n", 5000).find("info"), std::string::npos);
+  engine.Send("go movetime 10000");  // the book answers at once, with its line
+  EXPECT_NE(engine.WaitFor("bestmove e2e4\n", 5000).find(" pv e2e4 "), std::string::npos);
   engine.Send("xboard");
   engine.Send("analyze");
   engine.WaitFor("\n  2 ");

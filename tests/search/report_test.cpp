@@ -290,3 +290,47 @@ TEST_F(ReportTest, ThinkingLineWithoutMoves) {
 
 }  // namespace
 }  // namespace search_test
+
+namespace search_test {
+namespace {
+
+// A printed line stops at the move that ends the game or reaches a position scored as a draw,
+// in the UCI line and the thinking line alike.
+TEST_F(ReportTest, LinesStopAtTheEndOfTheGame) {
+  const struct {
+    const char* fen;
+    std::initializer_list<const char*> line;
+    const char* uci;       // the moves of the info line
+    const char* thinking;  // the moves of the console's line
+  } cases[] = {
+      // The start position again, after the knights went out and back: a repetition.
+      {STARTING_FEN,
+       {"g1f3", "g8f6", "f3g1", "f6g8", "e2e4"},
+       "g1f3 g8f6 f3g1 f6g8 ",
+       "1. Nf3 Nf6 2. Ng1 Ng8 "},
+      // The hundredth quiet ply: the fifty-move rule.
+      {"8/8/8/4k3/8/8/4K3/4R3 w - - 99 80", {"e1d1", "e5e4", "d1d2"}, "e1d1 ", "80. Rd1 "},
+      // The last piece but the kings taken.
+      {"8/8/8/4k3/8/3r4/3K4/8 w - - 0 1", {"d2d3", "e5e6"}, "d2d3 ", "1. Kxd3 "},
+      // Nothing ends: the whole line.
+      {STARTING_FEN, {"e2e4", "e7e5", "g1f3"}, "e2e4 e7e5 g1f3 ", "1. e4 e5 2. Nf3 "},
+  };
+  for (const auto& c : cases) {
+    g_search.m_pos = FromFen(c.fen);
+    g_protocol = PROTOCOL_UCI;
+    SetRoot(0, c.line, 10);
+    const std::string info = Report(5, 10, "");
+    const size_t pv = info.find(" pv ");
+    ASSERT_NE(pv, std::string::npos) << info;
+    EXPECT_EQ(info.substr(pv + 4, info.find('\n', pv) - pv - 4), c.uci) << c.fen;
+    g_protocol = PROTOCOL_CONSOLE;
+    SetLine(c.line);
+    const std::string thinking = Report(5, 10, "");
+    const size_t moves = thinking.find("45678  ");  // after the node count
+    ASSERT_NE(moves, std::string::npos) << thinking;
+    EXPECT_EQ(thinking.substr(moves + 7), std::string(c.thinking) + "\n") << c.fen;
+  }
+}
+
+}  // namespace
+}  // namespace search_test
