@@ -6,6 +6,7 @@
 #include <tbprobe.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "base/io.h"
@@ -173,7 +174,11 @@ void SetSyzygyPath(const char* path) {
       if (!readable.empty()) readable += ':';
       readable += folder;
     } else {
-      Note("Syzygy folder " + folder + " cannot be read: " + strerror(errno));
+      // A missing folder in words of our own: xboard takes the system's text for it ("No such
+      // file or directory") in an engine's output for a failed start, and the game stalls.
+      const int err = errno;
+      Note("Syzygy folder " + folder +
+           " cannot be read: " + (err == ENOENT ? "there is no such folder" : strerror(err)));
     }
   }
   if (g_faulted) {

@@ -218,7 +218,7 @@ TEST(TablebaseE2E, FoldersThatCannotBeReadAreReportedAndSkipped) {
   {
     TablebaseEngine engine(missing + ":" + plain + ":" + TABLES);
     EXPECT_NE(engine.m_notes.find("info string Syzygy folder " + missing +
-                                  " cannot be read: No such file or directory\n"),
+                                  " cannot be read: there is no such folder\n"),
               std::string::npos)
         << engine.m_notes;
     EXPECT_NE(engine.m_notes.find("info string Syzygy folder " + plain + " cannot be read: "),
@@ -242,8 +242,12 @@ TEST(TablebaseE2E, FoldersThatCannotBeReadAreReportedAndSkipped) {
   engine.Send("egtpath syzygy " + missing + ":" + TABLES);
   engine.Send("ping 1");
   const std::string notes = engine.WaitFor("pong 1\n");
-  EXPECT_NE(notes.find("# Syzygy folder " + missing + " cannot be read: "), std::string::npos)
+  // xboard sends its default folder whether or not it exists; the system's text for a missing
+  // file in the engine's output would make it report a failed start and stop the game.
+  EXPECT_NE(notes.find("# Syzygy folder " + missing + " cannot be read: there is no such folder\n"),
+            std::string::npos)
       << notes;
+  EXPECT_EQ(notes.find("No such file or directory"), std::string::npos) << notes;
   EXPECT_NE(notes.find("# Syzygy tables of up to 4 men found in " + TABLES + "\n"),
             std::string::npos)
       << notes;
