@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "frontend/handlers.h"
 #include "frontend/limit_commands.h"
+#include "frontend/ponder.h"
 #include "search/search.h"
 
 bool g_force = false;
@@ -31,6 +32,7 @@ static const CommandRow COMMANDS[] = {
     {"board", 1, OnBoard, "print the board"},
     {"book", 4, OnBook,
      "clean | import <file> [options] | load <file> | save <file>: the opening book"},
+    {"easy", 4, OnEasy, "no thinking on the opponent's time (xboard)"},
 #ifdef TAVIK_SYZYGY
     {"egtpath", 7, OnEgtpath, "syzygy <folders>: the Syzygy tables, folders separated by \":\""},
 #endif
@@ -40,7 +42,8 @@ static const CommandRow COMMANDS[] = {
     {"force", 5, OnForce, "play the moves typed in without answering them"},
     {"go", 2, OnGo,
      "think and play a move (UCI: wtime btime winc binc movestogo movetime nodes depth mate "
-     "infinite searchmoves)"},
+     "infinite ponder searchmoves)"},
+    {"hard", 4, OnHard, "think on the opponent's time (xboard)"},
     {"help", 4, OnHelp, "this list"},
     {"isready", 7, OnIsready, "answer \"readyok\" (UCI)"},
     {"level", 2, RunLimitCommand,
@@ -112,10 +115,7 @@ void RunLine(const char* line) {
       Out("Illegal move: %s\n", line);
       return;
     }
-    if (!g_force) {
-      ApplyGoLimits(nullptr);
-      g_search.StartThinking(g_pos);
-    }
+    if (!g_force) ThinkOnMove(nullptr);
     return;
   }
   if (const CommandRow* row = FindCommand(line)) {

@@ -13,6 +13,8 @@ void OnUndo(const char* line);
 void OnRemove(const char* line);
 void OnSetboard(const char* line);
 void OnAnalyze(const char* line);
+void OnHard(const char* line);
+void OnEasy(const char* line);
 #ifdef TAVIK_SYZYGY
 void OnEgtpath(const char* line);
 #endif

@@ -54,6 +54,7 @@ long long AtLeastOne(long long value) { return std::max(1LL, value); }
 SearchLimits LimitsOf(const LimitRequest& r, int overhead) {
   SearchLimits limits;
   limits.m_searchMoves = r.m_searchMoves;
+  limits.m_ponder = r.m_ponder;
   if (r.m_infinite) {
     limits.m_infinite = true;
     return limits;
@@ -92,8 +93,8 @@ LimitRequest ReadGo(const char* line, bool whiteToMove) {
   words.Next();  // "go"
   const char* word = words.Next();
   while (word) {
-    if (strcmp(word, "infinite") == 0) {
-      request.m_infinite = true;
+    if (strcmp(word, "infinite") == 0 || strcmp(word, "ponder") == 0) {
+      (strcmp(word, "ponder") == 0 ? request.m_ponder : request.m_infinite) = true;
       word = words.Next();
       continue;
     }
@@ -202,6 +203,7 @@ std::optional<SearchLimits> GoLimits(const char* goLine) {
 void ApplyGoLimits(const char* goLine) {
   Search& s = g_search;
   s.m_infinite = false;
+  s.m_pondering = false;
   s.m_mateLimit = 0;
   s.m_rootMoves.clear();
   const std::optional<SearchLimits> limits = GoLimits(goLine);
@@ -210,6 +212,7 @@ void ApplyGoLimits(const char* goLine) {
   s.SetLimits(l.m_restTime, l.m_depth, l.m_nodes, l.m_hard, l.m_soft);
   s.m_mateLimit = l.m_mate;
   s.m_infinite = l.m_infinite;
+  s.m_pondering = l.m_ponder;
   // The root moves given that are legal here; when none is, every move.
   for (const std::string& text : l.m_searchMoves) {
     const Move mv = StrToMove(text.c_str(), g_pos);

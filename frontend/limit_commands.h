@@ -18,6 +18,8 @@ struct SearchLimits {
   int m_mate = 0;  // moves: a mate found in this many or fewer ends the search
   // The search waits for "stop" ("go infinite").
   bool m_infinite = false;
+  // A ponder search ("go ponder"): the time limits count from the ponder hit.
+  bool m_ponder = false;
   // The root moves to search, as given (every move when empty).
   std::vector<std::string> m_searchMoves;
 };
@@ -32,6 +34,7 @@ struct LimitRequest {
   std::optional<long long> m_nodes;
   std::optional<long long> m_mate;
   bool m_infinite = false;
+  bool m_ponder = false;
   std::vector<std::string> m_searchMoves;
 };
 

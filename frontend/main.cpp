@@ -15,6 +15,7 @@
 #include "frontend/commands.h"
 #include "frontend/config.h"
 #include "frontend/options.h"
+#include "frontend/ponder.h"
 #include "frontend/strength.h"
 #include "frontend/timecontrol.h"
 #include "search/search.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   g_search.SetHashMB(
       g_config.GetDoubleInRange("HashMB", HASH_DEFAULT_MB, HASH_MIN_MB, HASH_MAX_MB));
   g_search.m_setOption = SetOption;
+  g_search.m_ponderInput = ReadPonderLine;
   g_search.m_ownBook = g_config.GetInt("OwnBook", 1) != 0;
   g_book.Init();
   RandSeed32(static_cast<uint32>(time(nullptr)));

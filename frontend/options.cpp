@@ -48,6 +48,8 @@ const UciOption OPTIONS[] = {
      [](const OptionValue&) {}},
     {"OwnBook", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_ownBook); },
      [](const OptionValue& v) { g_search.m_ownBook = v.m_number != 0; }},
+    {"Ponder", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_ponder); },
+     [](const OptionValue& v) { g_search.m_ponder = v.m_number != 0; }},
     {"UCI_ShowWDL", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_showWDL); },
      [](const OptionValue& v) { g_search.m_showWDL = v.m_number != 0; }},
     {"Clear Hash", OPTION_BUTTON, 0, 0, nullptr,

@@ -11,6 +11,7 @@
 #include "frontend/handlers.h"
 #include "frontend/limit_commands.h"
 #include "frontend/options.h"
+#include "frontend/ponder.h"
 #include "frontend/words.h"
 #include "search/search.h"
 
@@ -61,7 +62,6 @@ void OnPosition(const char* line) {
 }
 
 void OnGo(const char* line) {
-  ApplyGoLimits(line);
   g_force = false;
-  g_search.StartThinking(g_pos);
+  ThinkOnMove(line);
 }

@@ -64,11 +64,11 @@ void OnNopost(const char*) { g_search.m_post = false; }
 
 void AnswerUnplayedLine(const char* line) {
   // Protocol commands read and ignored: facts about the game and the opponent, modes this
-  // engine does not have (pondering, random play, the opponent's clock), and the words that
+  // engine does not have (random play, the opponent's clock), and the words that
   // only a running search acts on.
-  static const char* const IGNORED[] = {
-      "accepted", "rejected", "random", "easy",   "hard", "otim", "name", "rating", "ics",
-      "computer", "draw",     "hint",   "result", "exit", ".",    "?",    "stop"};
+  static const char* const IGNORED[] = {"accepted", "rejected", "random",   "otim", "name",
+                                        "rating",   "ics",      "computer", "draw", "hint",
+                                        "result",   "exit",     ".",        "?",    "stop"};
   const size_t wordLen = strcspn(line, " ");
   if (wordLen == 0) return;
   for (const char* word : IGNORED) {
@@ -79,3 +79,7 @@ void AnswerUnplayedLine(const char* line) {
   else
     Out("Error (unknown command): %s\n", line);
 }
+
+void OnHard(const char*) { g_search.m_ponder = true; }
+
+void OnEasy(const char*) { g_search.m_ponder = false; }

@@ -47,11 +47,28 @@ bool ChangesTheGame(const char* line) {
 }
 
 // Under UCI, the lines a thinking search acts on at once: the rest waits for the command loop.
-bool ActsWhileThinkingUnderUci(const char* line, bool setsOptions) {
+bool ActsWhileThinkingUnderUci(const char* line, bool setsOptions, bool pondering) {
   return FirstWordAbbreviates(line, "quit", 1) || FirstWordAbbreviates(line, "isready", 7) ||
          FirstWordAbbreviates(line, "stop", 4) || FirstWordAbbreviates(line, "?", 1) ||
          FirstWordAbbreviates(line, "new", 3) || FirstWordAbbreviates(line, "result", 6) ||
-         (setsOptions && FirstWordAbbreviates(line, "setoption", 8) && SetsMultiPV(line));
+         (setsOptions && FirstWordAbbreviates(line, "setoption", 8) && SetsMultiPV(line)) ||
+         (pondering && FirstWordAbbreviates(line, "ponderhit", 9));
+}
+
+// The lines that end the work under way (a search that waits for them would wait for ever).
+bool EndsTheWork(const char* line) {
+  return FirstWordAbbreviates(line, "stop", 4) || FirstWordAbbreviates(line, "ponderhit", 9) ||
+         FirstWordAbbreviates(line, "quit", 1);
+}
+
+// A line that starts work waits: the lines that end work belong to it.
+bool WorkWaits() {
+  for (const std::string& line : g_commandQueue) {
+    if (FirstWordAbbreviates(line.c_str(), "go", 2) ||
+        FirstWordAbbreviates(line.c_str(), "perft", 5))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -61,7 +78,9 @@ bool ReadLineInTurn(std::string& line, bool block,
   for (;;) {
     if (!block && !InputAvailable()) return false;
     if (!ReadInput(line)) return false;
-    if (g_commandQueue.empty() && actsNow(line.c_str())) return true;
+    const char* text = line.c_str();
+    const bool inTurn = g_commandQueue.empty() || (EndsTheWork(text) && !WorkWaits());
+    if (inTurn && actsNow(text)) return true;
     g_commandQueue.push_back(line);
   }
 }
@@ -81,12 +100,12 @@ void Search::CheckInput() {
   // bounded one goes on to its end.
   std::string text;
   const bool inTurn = g_protocol == PROTOCOL_UCI && m_mode == MODE_THINKING;
-  const bool read =
-      inTurn ? ReadLineInTurn(text, false,
-                              [this](const char* l) {
-                                return ActsWhileThinkingUnderUci(l, m_setOption != nullptr);
-                              })
-             : InputAvailable() && ReadInput(text);
+  const bool read = inTurn ? ReadLineInTurn(text, false,
+                                            [this](const char* l) {
+                                              return ActsWhileThinkingUnderUci(
+                                                  l, m_setOption != nullptr, m_pondering);
+                                            })
+                           : InputAvailable() && ReadInput(text);
   if (!read) {
     if (InputEnded() && Unbounded()) {
       m_stop = true;
@@ -104,7 +123,16 @@ void Search::CheckInput() {
 
   // Act on it by the kind of search; anything else is dropped.
   bool stop = false;
-  if (m_mode == MODE_THINKING) {
+  if (m_mode == MODE_THINKING && m_pondering && g_protocol == PROTOCOL_XBOARD && m_ponderInput) {
+    // Pondering under xboard: the front end reads the line; one that ends the pondering runs
+    // after it.
+    if (FirstWordAbbreviates(line, "quit", 1)) exit(0);
+    if (m_ponderInput(line)) {
+      stop = true;
+      m_moveCancelled = true;
+      g_commandQueue.push_back(line);
+    }
+  } else if (m_mode == MODE_THINKING) {
     if (FirstWordAbbreviates(line, "quit", 1))
       exit(0);
     else if (FirstWordAbbreviates(line, "isready", 7))
@@ -118,6 +146,8 @@ void Search::CheckInput() {
       stop = true;
     else if (FirstWordAbbreviates(line, "setoption", 8) && SetsMultiPV(line) && m_setOption)
       m_setOption(line);
+    else if (m_pondering && FirstWordAbbreviates(line, "ponderhit", 9))
+      PonderHit();
     else if (FirstWordAbbreviates(line, "ping", 4))
       g_commandQueue.push_back(line);  // answered after the move
   } else if (m_mode == MODE_ANALYZE) {
@@ -163,14 +193,16 @@ void Search::CheckInput() {
 }
 
 bool Search::Unbounded() const {
-  if (m_mode == MODE_ANALYZE || (m_mode == MODE_THINKING && m_infinite)) return true;
+  if (m_mode == MODE_ANALYZE || (m_mode == MODE_THINKING && (m_infinite || m_pondering)))
+    return true;
   return m_hardLimit == 0 && m_depthLimit == 0 && m_nodesLimit == 0;
 }
 
 void Search::WaitForStop() {
-  const auto actsNow = [](const char* line) {
+  const auto actsNow = [this](const char* line) {
     return FirstWordAbbreviates(line, "quit", 1) || FirstWordAbbreviates(line, "isready", 7) ||
-           FirstWordAbbreviates(line, "stop", 4);
+           FirstWordAbbreviates(line, "stop", 4) ||
+           (m_pondering && FirstWordAbbreviates(line, "ponderhit", 9));
   };
   std::string line;
   // The end of input counts as "stop".
@@ -179,4 +211,13 @@ void Search::WaitForStop() {
     if (!FirstWordAbbreviates(line.c_str(), "isready", 7)) return;
     Out("readyok\n");
   }
+}
+
+void Search::AwaitPonderEnd() {
+  m_stop = false;
+  while (m_pondering && !m_stop) {
+    SleepMilliseconds(PONDER_POLL_MS);
+    CheckInput();
+  }
+  m_stop = true;
 }

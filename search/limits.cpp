@@ -1,5 +1,6 @@
-// Limits and strength: storing the limits, the per-node test of the hard time and node limits,
-// the node rate from a rating, and the pause that holds the search to that rate.
+// Limits and strength: storing the limits, the ponder hit that lets the time limits count, the
+// per-node test of the hard time and node limits, the node rate from a rating, and the pause
+// that holds the search to that rate.
 #include <climits>
 #include <cmath>
 
@@ -15,11 +16,19 @@ void Search::SetLimits(int restTime, int depthLimit, U64 nodesLimit, int hardLim
   m_softLimit = softLimit;
 }
 
+void Search::PonderHit() {
+  m_pondering = false;
+  m_restTime = m_ponderRest;
+  m_hardLimit = m_ponderHard;
+  m_softLimit = m_ponderSoft;
+  m_clockFrom = Elapsed();
+}
+
 void Search::CheckLimits(bool readClock) {
   // Only thinking and test runs are limited; analysis runs until it is told to stop.
   if (m_mode != MODE_THINKING && m_mode != MODE_EPDTEST) return;
   // The hard time limit acts from the first node, whatever the first iteration costs.
-  if (readClock && m_hardLimit != 0 && Elapsed() >= m_hardLimit) m_stop = true;
+  if (readClock && m_hardLimit != 0 && ClockElapsed() >= m_hardLimit) m_stop = true;
   // The node limit waits for the first iteration's move: however small, it leaves a search
   // of depth 1.
   if (m_nodesLimit != 0 && m_nodes >= m_nodesLimit && !m_iterPV.empty()) m_stop = true;
@@ -43,7 +52,8 @@ long long Search::KNPSPause(long long elapsed) const {
   // Milliseconds ahead of the allowed rate.
   long long d = AheadOfRate(elapsed);
   // On a clock the pause never carries the search past its hard limit.
-  if (m_restTime != 0 && elapsed + d > m_hardLimit) d = m_hardLimit - elapsed;
+  const long long hard = (long long)m_hardLimit + m_clockFrom;
+  if (m_restTime != 0 && elapsed + d > hard) d = hard - elapsed;
   return d;
 }
 

@@ -11,8 +11,10 @@ long long Search::ReportPause(long long elapsed) const {
   // Ahead of the node-rate limit; on a clock only while the search stays within half of the
   // time left, and never past the hard limit.
   long long d = AheadOfRate(elapsed);
-  if (m_restTime != 0 && elapsed + d >= m_restTime / 2) return 0;
-  if (m_restTime != 0 && elapsed + d > m_hardLimit) d = m_hardLimit - elapsed;
+  const long long half = (long long)m_restTime / 2 + m_clockFrom;
+  const long long hard = (long long)m_hardLimit + m_clockFrom;
+  if (m_restTime != 0 && elapsed + d >= half) return 0;
+  if (m_restTime != 0 && elapsed + d > hard) d = hard - elapsed;
   return d;
 }
 

@@ -215,13 +215,35 @@ void Search::ReportBookMove(Move bookMove) {
   PrintInfoLine(1, shownDepth, entry);
 }
 
+Move Search::ExpectedReply(Move best) {
+  const Move fromLine = m_iterPV.size() >= 2 && m_iterPV[0] == best ? m_iterPV[1] : Move(0);
+  if (!m_pos.MakeMove(best)) return 0;
+  const HashEntry* entry = fromLine ? nullptr : ProbeHash();
+  const Move reply = fromLine ? fromLine : entry ? entry->m_mv : Move(0);
+  // Only a move the generator gives and that keeps the king safe: a table slot may hold the
+  // move of another position with the same slot check.
+  bool legal = false;
+  if (reply) {
+    MoveList list;
+    GenAllMoves(list, m_pos);
+    for (int i = 0; i < list.Size() && !legal; ++i) {
+      if (list[i].m_mv != reply) continue;
+      legal = m_pos.MakeMove(reply);
+      if (legal) m_pos.UnmakeMove();
+    }
+  }
+  m_pos.UnmakeMove();
+  return legal ? reply : Move(0);
+}
+
 void Search::StartThinking(Position& pos) {
   const bool uci = g_protocol == PROTOCOL_UCI;
   const bool quiet = m_benchMode;
 
-  // A new table generation; no line yet.
+  // A new table generation; no line yet, no reply expected.
   AdvanceHashAge();
   m_iterPV.clear();
+  m_expectedReply = 0;
 
   // A game that is over gets its result text and no move. Under UCI every "go" is answered:
   // without a legal move by "bestmove 0000", and a draw by material alone is played on.
@@ -234,15 +256,22 @@ void Search::StartThinking(Position& pos) {
     if (!pos.HasLegalMove()) {
       if (!quiet) {
         Out("info string %s", text);
-        if (m_infinite) WaitForStop();
+        if (m_infinite || m_pondering) WaitForStop();
         Out("bestmove 0000\n");
       }
       return;
     }
   }
 
-  // Prepare: thinking mode, counters, clock, our copy; the table is kept.
+  // Prepare: thinking mode, counters, clock, our copy; the table is kept. A ponder search
+  // holds its time limits back until the ponder hit.
   BeginSearch(pos, MODE_THINKING);
+  if (m_pondering) {
+    m_ponderRest = m_restTime;
+    m_ponderHard = m_hardLimit;
+    m_ponderSoft = m_softLimit;
+    m_restTime = m_hardLimit = m_softLimit = 0;
+  }
 
   // The position we think on, in the console.
   if (g_protocol == PROTOCOL_CONSOLE && !quiet) {
@@ -269,7 +298,7 @@ void Search::StartThinking(Position& pos) {
       if (iteration.InWindow()) {
         // Inside the window: the soft limit and the depth limit.
         shownDepth = iteration.m_depth;
-        if (m_softLimit != 0 && Elapsed() >= m_softLimit) m_stop = true;
+        if (m_softLimit != 0 && ClockElapsed() >= m_softLimit) m_stop = true;
         if (m_depthLimit != 0 && iteration.m_depth >= m_depthLimit) m_stop = true;
       } else if (m_restTime != 0 && (long long)m_restTime > LONG_CLOCK_HARD_LIMITS * m_hardLimit) {
         // Failed high or low: more time on a long clock.
@@ -296,13 +325,23 @@ void Search::StartThinking(Position& pos) {
     // one (the game is not over, so there is one).
     if (!best) best = m_PV[0][0];
   }
+  // A ponder search answers after the ponder hit or "stop"; under xboard one that ends
+  // without the hit has no move to play.
+  if (m_pondering && !m_stopByInput && !quiet) AwaitPonderEnd();
+  if (m_moveCancelled || (m_pondering && !uci)) return;
 
   // Announce the move. After "go infinite" a search that ended by itself waits for "stop".
   char move[8];
   MoveToStrLong(best, move);
+  if (m_ponder && !quiet) m_expectedReply = ExpectedReply(best);
   if (uci) {
     if (m_infinite && !m_stopByInput && !quiet) WaitForStop();
-    if (!quiet) Out("bestmove %s\n", move);
+    if (!quiet && m_expectedReply) {
+      char reply[8];
+      Out("bestmove %s ponder %s\n", move, MoveToStrLong(m_expectedReply, reply));
+    } else if (!quiet) {
+      Out("bestmove %s\n", move);
+    }
   } else if (g_protocol == PROTOCOL_XBOARD && !quiet) {
     Out("move %s\n", move);
   } else if (!quiet) {

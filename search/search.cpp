@@ -49,6 +49,8 @@ void Search::BeginSearch(const Position& pos, int mode) {
   m_moveCancelled = false;
   m_nodes = 0;
   m_t0 = NowMilliseconds();
+  m_clockFrom = 0;
+  if (mode != MODE_THINKING) m_pondering = false;
   // Search on our own copy, history included, so repetitions inside the tree are seen.
   m_pos = pos;
   // Analysis and test runs start from an empty table and search every move to the end; a

@@ -53,6 +53,9 @@ const int BENCH_DEFAULT_DEPTH = 10;
 const double HASH_DEFAULT_MB = 32;
 // The strength pause sleeps at most this long before it looks at the input again.
 const long long PAUSE_SLICE_MS = 10;
+// A ponder search that has ended by itself looks at the input this often until the ponder hit
+// or an interrupt.
+const int PONDER_POLL_MS = 2;
 
 enum { MODE_IDLE = 0, MODE_ANALYZE = 1, MODE_THINKING = 2, MODE_EPDTEST = 3 };
 
@@ -191,14 +194,27 @@ class Search {
   // value, unless the search found a mate.
   int ShownScore(int searched) const;
   void CheckInput();
-  // True when the search under way would not end by itself: analysis, "go infinite", or a
-  // search without a depth, node or time limit.
+  // True when the search under way would not end by itself: analysis, "go infinite", a ponder
+  // search, or a search without a depth, node or time limit.
   bool Unbounded() const;
-  // Under UCI after "go infinite": reads input until "stop" or the end of input ("isready"
-  // answered, "quit" ends the program, other lines wait in their turn: ReadLineInTurn).
+  // Under UCI after "go infinite" (or "go ponder" on a finished game): reads input until
+  // "stop", the ponder hit or the end of input ("isready" answered, "quit" ends the program,
+  // other lines wait in their turn: ReadLineInTurn).
   void WaitForStop();
   // Whole milliseconds since the search began.
   int Elapsed() const;
+  // Whole milliseconds since the time limits began to count (the ponder hit, or the start).
+  int ClockElapsed() const { return Elapsed() - m_clockFrom; }
+  // The ponder hit: the search goes on as the search of the move, with the time limits it was
+  // given (m_ponderRest ...) counted from now.
+  void PonderHit();
+  // A ponder search that ended by itself (a mate, its depth, its nodes, a book move) waits
+  // for the ponder hit or an interrupt, reading the input as the search did.
+  void AwaitPonderEnd();
+  // The reply the opponent is expected to make to best, a move of m_pos: the second move of
+  // the line when it starts with best, else the table's move after best; 0 when that is no
+  // legal move.
+  Move ExpectedReply(Move best);
 
   // The start of every thinking, analysis and EPD search: the mode, no stop request, counters
   // and clock at zero, our copy of pos, the table emptied except for thinking, no history and
@@ -308,6 +324,26 @@ class Search {
   // xboard and console: the thinking lines and the book line are printed (xboard "post";
   // "nopost" turns them off, during a search too). UCI reports whatever it says.
   bool m_post = true;
+
+  // Pondering (UCI "Ponder", xboard "hard"): the engine thinks on the opponent's time, and a
+  // UCI "bestmove" names the reply it expects.
+  bool m_ponder = false;
+  // The thinking search under way is a ponder search ("go ponder", or xboard after the
+  // engine's move): it has no time limit and announces no move before the ponder hit (UCI
+  // "ponderhit", the expected move under xboard) or an interrupt. The time limits it was given
+  // wait in m_ponderRest, m_ponderHard and m_ponderSoft until the hit.
+  bool m_pondering = false;
+  int32 m_ponderRest = 0, m_ponderHard = 0, m_ponderSoft = 0;
+  // Milliseconds after the start of the search from which its time limits count: the ponder
+  // hit, else 0.
+  int32 m_clockFrom = 0;
+  // The reply expected to the move the last thinking search announced (0: none, and always 0
+  // while m_ponder is off).
+  Move m_expectedReply = 0;
+  // Under xboard, the front end's reading of a line that comes while pondering: it acts on the
+  // line (the expected move makes the ponder hit) and answers true when the line ends the
+  // pondering without a move; the line then waits for the command loop.
+  bool (*m_ponderInput)(const char* line) = nullptr;
 };
 
 extern Search g_search;
@@ -346,8 +382,10 @@ inline bool IsPawnToSeventh(Move mv) {
 // Input while the engine is busy (a UCI search, a count), with lines kept in the order they
 // came: a line read is handed back to act on only when nothing waits before it and actsNow
 // takes it; any other line waits in g_commandQueue for the command loop, and once one waits,
-// every later one waits behind it. Reads only what is there unless block. False when no line
-// is to be acted on (nothing more to read now, or the end of input).
+// every later one waits behind it. Only "stop", "ponderhit" and "quit" pass lines that start
+// no work ("go", "perft"): they end the work under way, to which they then belong. Reads only
+// what is there unless block. False when no line is to be acted on (nothing more to read now,
+// or the end of input).
 bool ReadLineInTurn(std::string& line, bool block, const std::function<bool(const char*)>& actsNow);
 
 // Answers an xboard "ping": the line with its second character turned into 'o' ("pong 7").

@@ -54,7 +54,7 @@ const char* const SYZYGY_OPTIONS = "";
 
 // The option lines of "uci" with the given values in effect; the ranges never change.
 std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bool ownBook = true,
-                        bool showWDL = false, int overhead = 10) {
+                        bool showWDL = false, int overhead = 10, bool ponder = false) {
   return "option name Hash type spin default " + std::to_string(hash) +
          " min 1 max 1048576\n"
          "option name MultiPV type spin default " +
@@ -72,6 +72,9 @@ std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bo
          "option name Threads type spin default 1 min 1 max 1\n"
          "option name OwnBook type check default " +
          (ownBook ? "true" : "false") +
+         "\n"
+         "option name Ponder type check default " +
+         (ponder ? "true" : "false") +
          "\n"
          "option name UCI_ShowWDL type check default " +
          (showWDL ? "true" : "false") +
@@ -158,8 +161,8 @@ TEST(UciOptionsE2E, DefaultsAreTheValuesInEffect) {
         "setoption name move overhead value 40"},
        OptionLines(2, 3, true, 2100, 9999, true, false, 40)},
       {"OwnBook 0\n",
-       {"setoption name UCI_ShowWDL value true"},
-       OptionLines(32, 1, false, 2500, 9999, false, true)},
+       {"setoption name UCI_ShowWDL value true", "setoption name ponder value TRUE"},
+       OptionLines(32, 1, false, 2500, 9999, false, true, 10, true)},
   };
   for (const Case& c : cases) {
     EngineProcess engine;
