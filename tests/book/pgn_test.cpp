@@ -80,7 +80,9 @@ TEST(PgnReader, FenTagsGiveTheStartPositionOnlyWhenReadable) {
     reader.End(games);
     ASSERT_EQ(games.size(), 1u) << c.fen;
     EXPECT_EQ(games[0].m_ok, c.readable) << c.fen << ": " << games[0].m_error;
-    if (c.readable) EXPECT_EQ(games[0].m_startKey, FromFen(c.fen).Key()) << c.fen;
+    if (c.readable) {
+      EXPECT_EQ(games[0].m_startKey, FromFen(c.fen).Key()) << c.fen;
+    }
   }
 }
 

@@ -310,7 +310,9 @@ TEST_F(ThinkingTest, TheHardLimitAndTheInputStopTheFirstIteration) {
       EXPECT_EQ(played, g_search.m_PV[0][0]) << fen;
       EXPECT_NE(std::find(legal.begin(), legal.end(), Long(played)), legal.end()) << fen;
       // Stopped by the input, the search ends at the first poll.
-      if (byInput) EXPECT_EQ(g_search.m_nodes, INPUT_POLL_NODES) << fen;
+      if (byInput) {
+        EXPECT_EQ(g_search.m_nodes, INPUT_POLL_NODES) << fen;
+      }
     }
   }
 }
