@@ -145,6 +145,16 @@ TEST(TablebaseE2E, DrawnEndingsAreHeld) {
   }
 }
 
+TEST(TablebaseE2E, SearchmovesAreRankedAmongThemselves) {
+  // Only b1b2 draws here. Restricted to two losing moves, the engine ranks those: the longer
+  // resistance (four plies to the loss against two) and the loss as the score.
+  TablebaseEngine engine(TABLES);
+  const Answer answer =
+      engine.Go("fen 8/8/r7/8/8/8/5k2/1R5K w - - 0 1", "nodes 20000 searchmoves h1h2 b1b3");
+  EXPECT_EQ(answer.m_move, "b1b3") << answer.m_text;
+  EXPECT_EQ(Centipawns(answer), -TABLEBASE_BAND_HIGH) << answer.m_text;
+}
+
 TEST(TablebaseE2E, FiftyMoveCountTurnsALateWinIntoADraw) {
   // 31 plies from mate: a win with up to 69 plies on the count, a draw from 70 on (the mate
   // would come after the hundredth ply). A draw by the count is shown as one.
