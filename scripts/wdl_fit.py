@@ -8,7 +8,8 @@ Every move of a player whose PGN name starts with --engine and that carries a sc
 ("+0.35/12 0.105s", as fastchess and cutechess-cli write them; mate scores are left out) gives
 one sample: the score in centipawns from the mover's side, the material on the board before
 the move (pawn 1, knight and bishop 3, rook 5, queen 9, both sides) and the game's outcome for
-the mover. The model (search/wdl.cpp evaluates the same formula) is
+the mover; games that did not end on the board or by adjudication (the Termination tag: a
+crash, a stall, a time loss) are left out. The model, which search/wdl.cpp evaluates, is
 
   win  = 1 / (1 + exp(-(s - a(t)) / b(t)))      loss = 1 / (1 + exp(-(-s - a(t)) / b(t)))
   draw = 1 - win - loss                         t = (clamp(material, 10, 78) - 44) / 34
@@ -50,16 +51,21 @@ def scaled_material(m):
 
 
 def read_games(paths, prefix):
-    """One list of samples (score in pawns, t, outcome for the mover) per game."""
-    games = []
+    """One list of samples (score in pawns, t, outcome for the mover) per game, and the number
+    of games left out."""
+    games, left_out = [], 0
     for path in paths:
         with open(path, encoding="utf-8", errors="replace") as f:
             while True:
                 game = chess.pgn.read_game(f)
                 if game is None:
                     break
+                # Only games decided on the board: no crash, stall or time loss.
                 result = game.headers.get("Result", "*")
-                if result not in ("1-0", "0-1", "1/2-1/2"):
+                termination = game.headers.get("Termination", "normal")
+                if result not in ("1-0", "0-1", "1/2-1/2") or termination not in (
+                        "normal", "adjudication"):
+                    left_out += 1
                     continue
                 ours = {chess.WHITE: game.headers.get("White", "").startswith(prefix),
                         chess.BLACK: game.headers.get("Black", "").startswith(prefix)}
@@ -78,7 +84,7 @@ def read_games(paths, prefix):
                     board.push(node.move)
                 if samples:
                     games.append(samples)
-    return games
+    return games, left_out
 
 
 def sigmoid(u):
@@ -180,16 +186,17 @@ def constant_loss(shares, samples):
     return -sum(math.log(shares[o]) for _, _, o in samples) / len(samples)
 
 
-def calibration(params, degree, samples, bins=5):
-    """Predicted against observed win share, by bins of predicted win share."""
+def calibration(params, degree, samples, kind, bins=5):
+    """Predicted against observed share of one outcome, by bins of the predicted share."""
     rows = [[0, 0.0, 0] for _ in range(bins)]
     for s, t, outcome in samples:
-        w, _, _ = probabilities(params, degree, s, t)
-        row = rows[min(bins - 1, int(w * bins))]
+        p = probabilities(params, degree, s, t)[kind]
+        row = rows[min(bins - 1, int(p * bins))]
         row[0] += 1
-        row[1] += w
-        row[2] += outcome == WIN
-    return [(i / bins, (i + 1) / bins, c, p / c, won / c) for i, (c, p, won) in enumerate(rows) if c]
+        row[1] += p
+        row[2] += outcome == kind
+    return [(i / bins, (i + 1) / bins, c, p / c, seen / c)
+            for i, (c, p, seen) in enumerate(rows) if c]
 
 
 def main():
@@ -197,20 +204,21 @@ def main():
     parser.add_argument("pgn", nargs="+")
     parser.add_argument("--engine", default="Tavik", help="prefix of the engine's PGN names")
     parser.add_argument("--holdout", type=int, default=5, help="every N-th game is held out")
-    parser.add_argument("--degree", type=int, default=3, help="of a and b, 1 to 3")
+    parser.add_argument("--degree", type=int, default=3, help="of a and b, 0 (no material) to 3")
     args = parser.parse_args()
-    if not 1 <= args.degree <= 3:
-        sys.exit("wdl_fit.py: the engine's polynomials are of degree 1 to 3")
+    if not 0 <= args.degree <= 3:
+        sys.exit("wdl_fit.py: the engine's polynomials are of degree 0 to 3")
 
-    games = read_games(args.pgn, args.engine)
+    games, left_out = read_games(args.pgn, args.engine)
     train = [x for i, g in enumerate(games) if i % args.holdout != 0 for x in g]
     test = [x for i, g in enumerate(games) if i % args.holdout == 0 for x in g]
     if not train or not test:
         sys.exit("wdl_fit.py: too few scored games")
     counts = [sum(1 for _, _, o in train if o == k) for k in (WIN, DRAW, LOSS)]
     shares = [c / len(train) for c in counts]
-    print("games %d (%d held out); positions: %d to fit, %d held out"
-          % (len(games), len(range(0, len(games), args.holdout)), len(train), len(test)))
+    print("games %d (%d held out; %d more left out, not ended on the board); positions: %d to "
+          "fit, %d held out" % (len(games), len(range(0, len(games), args.holdout)), left_out,
+                                len(train), len(test)))
     print("training outcome shares for the mover: win %.3f draw %.3f loss %.3f" % tuple(shares))
 
     params, train_loss = fit(train, args.degree)
@@ -221,9 +229,11 @@ def main():
     print("  fitted games               %7.4f   %7.4f" % (train_loss, const_train))
     print("  held-out games             %7.4f   %7.4f   (%.1f %% lower)"
           % (test_loss, const_test, 100 * (1 - test_loss / const_test)))
-    print("held-out calibration: predicted win share bin, positions, mean predicted, observed")
-    for low, high, count, predicted, observed in calibration(params, args.degree, test):
-        print("  %.1f-%.1f %7d   %.3f   %.3f" % (low, high, count, predicted, observed))
+    for kind, name in ((WIN, "win"), (DRAW, "draw")):
+        print("held-out calibration: predicted %s share, positions, mean predicted, observed"
+              % name)
+        for low, high, count, predicted, observed in calibration(params, args.degree, test, kind):
+            print("  %.1f-%.1f %7d   %.3f   %.3f" % (low, high, count, predicted, observed))
     for m in (78, 60, 44, 30, 16):
         a = poly(params[:n], scaled_material(m))
         b = poly(params[n:], scaled_material(m))

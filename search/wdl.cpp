@@ -1,5 +1,5 @@
-// The win/draw/loss model: two logistic curves in the score, one for the win and one, mirrored,
-// for the loss, whose midpoint and width are cubic polynomials in the material on the board.
+// The win/draw/loss model: logistic curves in the score for the win and, mirrored, the loss,
+// whose midpoint and width are polynomials (at most cubic) in the material on the board.
 #include "search/wdl.h"
 
 #include <algorithm>
@@ -11,9 +11,10 @@ namespace {
 
 // The coefficients, lowest power first, in centipawns, of the curves' midpoint a(t) and width
 // b(t), t = (material - 44) / 34 with the material (pawn 1, knight and bishop 3, rook 5, queen
-// 9, both sides) clamped to 10..78 and the score to +-2000. Refit with scripts/wdl_fit.py.
-const double MIDPOINT[4] = {79.9464, 30.2918, 90.5667, -122.7843};
-const double WIDTH[4] = {113.9380, 96.1916, 26.2189, -114.4821};
+// 9, both sides) clamped to 10..78 and the score to +-2000: "scripts/wdl_fit.py --degree 2"
+// over 1,018 games at 5 s + 0.05 s (the README says which and how well the model predicts).
+const double MIDPOINT[4] = {91.5892, -76.1860, 156.3048, 0};
+const double WIDTH[4] = {105.9362, 24.9807, 93.7077, 0};
 const int MATERIAL_LOW = 10, MATERIAL_HIGH = 78, MATERIAL_MID = 44, MATERIAL_HALF = 34;
 const int SCORE_LIMIT = 2000;
 
