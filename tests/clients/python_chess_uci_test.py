@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 # The engine under UCI as the python-chess library drives it: its name, the option defaults in
 # effect, "go depth" after a clock and after "go infinite", a mate limit, root moves, a node
-# limit with a clock, bound marks after failed windows, a finished game, and no warning about
-# any line. Skips (exit 77) without python-chess.
+# limit with a clock, bound marks after failed windows, a finished game, a book move's score
+# and line, and no warning about any line. Skips (exit 77) without python-chess.
 import asyncio
 import logging
+import os
 import sys
 import tempfile
 
@@ -85,6 +86,22 @@ async def main(binary):
         result = await within(
             engine.play(chess.Board(MATED_FEN), chess.engine.Limit(time=0.1)), "mated")
         check(not result.move, "mated: move %s" % result.move)
+    finally:
+        await within(engine.quit(), "quit")
+
+    # With a book: the first example of python-chess's documentation gets a score, the line
+    # starts with the book move, and the advertised ranges are the fixed ones.
+    book_dir = tempfile.mkdtemp()
+    with open(os.path.join(book_dir, "book.txt"), "w") as book:
+        book.write("e2e4 e7e5\n")
+    _, engine = await chess.engine.popen_uci([binary], cwd=book_dir)
+    try:
+        info = await within(engine.analyse(chess.Board(), chess.engine.Limit(time=0.1)), "book")
+        check("score" in info, "book move with a score: %s" % info.get("score"))
+        check(info.get("pv", [None])[0] == chess.Move.from_uci("e2e4"),
+              "book move's line %s" % info.get("pv"))
+        await engine.configure({"Hash": 1})
+        check(engine.options["MultiPV"].min == 1, "MultiPV min %s" % engine.options["MultiPV"].min)
     finally:
         await within(engine.quit(), "quit")
     check(not warnings, "warnings: %s" % warnings[:3])
