@@ -192,6 +192,9 @@ TEST_F(UciE2E, PositionsWithMoves) {
   // The pinned knight's move is refused and skipped; the king move after it is played.
   m_engine.Send("position fen 4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1 moves e2c3 e1d1");
   EXPECT_EQ(Fen(), "4k3/4r3/8/8/8/8/4N3/3K4 b - -\n\n");
+  // A promotion letter in upper case is read as the lower case one.
+  m_engine.Send("position fen 8/P6k/8/8/8/8/8/2K5 w - - 0 1 moves a7a8N h7g6");
+  EXPECT_EQ(Fen(), "N7/8/6k1/8/8/8/8/2K5 w - -\n\n");
   m_engine.Send("position startpos");
   EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n");
   for (const char* line : {"position fen", "position fen ", "position", "position foo"}) {
