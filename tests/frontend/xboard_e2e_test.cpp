@@ -202,13 +202,20 @@ TEST_F(XboardE2E, FixedTimeAndDepthStayAcrossTheClockAndLevelGivesTheIncrement) 
 // "nopost" read during a search ends its thinking lines; "post" brings them back.
 TEST_F(XboardE2E, NopostEndsTheThinkingLinesAtOnce) {
   m_engine.Send("new");
-  m_engine.Send("sd 13");  // seconds of search: the input is read long before the end
+  m_engine.Send("sd 30");  // far more than the test waits: "?" ends it
   m_engine.Send("go");
   m_engine.WaitForLine("  1 ");
   m_engine.Send("nopost");
-  const std::string search = m_engine.WaitFor("\nmove ");
+  // A second for "nopost" to be read and for the lines printed before it to arrive; after
+  // that, no thinking line until the move.
+  m_engine.ReadFor(1000);
+  const size_t quiet = m_engine.Output().size();
+  m_engine.ReadFor(1000);
+  m_engine.Send("?");
+  m_engine.WaitFor("\nmove ");
   WaitForMoveText();
-  EXPECT_LT(DeepestLine(search), 13) << search;
+  const std::string after = m_engine.Output().substr(quiet);
+  EXPECT_EQ(DeepestLine(after), 0) << after;
   m_engine.Send("post");
   m_engine.Send("sd 3");
   m_engine.Send("go");
