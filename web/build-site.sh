@@ -16,7 +16,7 @@ fi
 
 rm -rf "$site"
 mkdir -p "$site/vendor/cm-chessboard" "$site/vendor/chess.js"
-cp "$web/index.html" "$web/style.css" "$web/app.js" "$web/engine.js" "$web/engine-worker.js" "$site/"
+cp "$web/index.html" "$web/style.css" "$web"/*.js "$site/"
 cp "$build/tavik.js" "$build/tavik.wasm" "$site/"
 modules=$npm_dir/node_modules
 cp -R "$modules/cm-chessboard/src" "$modules/cm-chessboard/assets" "$modules/cm-chessboard/LICENSE" \

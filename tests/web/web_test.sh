@@ -32,7 +32,8 @@ bench)
   [ "${wasm%% *}" = "${here%% *}" ] || { echo "the bench signatures differ"; exit 1; }
   ;;
 page)
-  node "$source/tests/web/page_test.cjs" "$web_build" "$chromium"
+  # WEB_SHOTS=<folder> saves the screenshots of the README there.
+  node "$source/tests/web/page_test.cjs" "$web_build" "$chromium" ${WEB_SHOTS:+"$WEB_SHOTS"}
   ;;
 *)
   echo "unknown step $step"
