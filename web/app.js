@@ -106,12 +106,14 @@ function ruleEnd(chess) {
   return null;
 }
 
-// The game up to the end as one chess.js game (for the rules that need the history).
-function gameChess(plies = state.moves.length) {
+// The game as one chess.js game (for the rules that need the history, and the PGN).
+function gameChess() {
   const chess = new Chess(state.startFen);
-  for (const move of state.moves.slice(0, plies)) chess.move(move.san);
+  for (const move of state.moves) chess.move(move.san);
   return chess;
 }
+// The same, kept up to date move by move: replaying a long game at every move would be slow.
+let endChess = new Chess();
 
 // ---- The engine ----
 
@@ -268,9 +270,9 @@ function addMove(move) {
   const wasAtEnd = atEnd();
   chargeClock(move.color);
   state.moves.push(move);
-  const chess = gameChess();
-  state.fens.push(chess.fen());
-  state.result = ruleEnd(chess);
+  endChess.move(move.san);
+  state.fens.push(endChess.fen());
+  state.result = ruleEnd(endChess);
   if (wasAtEnd) state.view = state.moves.length;
   if ($('sounds').checked) playSound(move.captured ? 'capture' : 'move');
   update(true);
@@ -283,6 +285,7 @@ function truncate(ply) {
   cancelSearches();
   state.moves.length = ply;
   state.fens.length = ply + 1;
+  endChess = gameChess();
   state.scores.length = Math.min(state.scores.length, ply + 1);
   state.result = null;
   state.view = ply;
@@ -558,8 +561,7 @@ function newGame() {
     const [seconds, inc] = state.clock.split('+').map(Number);
     state.clocks = { w: seconds * 1000, b: seconds * 1000, inc: inc * 1000 };
   }
-  startFrom(state.startFenNext || DEFAULT_POSITION, []);
-  state.startFenNext = null;
+  startFrom(DEFAULT_POSITION, []);
 }
 
 // Starts the game from fen with these moves already played (verbose moves).
@@ -575,7 +577,8 @@ function startFrom(fen, moves) {
     state.fens.push(move.after);
   }
   state.view = state.moves.length;
-  state.result = ruleEnd(gameChess());
+  endChess = gameChess();
+  state.result = ruleEnd(endChess);
   engine.send('ucinewgame');
   sentOptions = new Map();
   lastStrength = undefined;
@@ -673,7 +676,6 @@ function showMoves() {
     button.className = 'move';
     button.dataset.ply = String(i + 1);
     button.textContent = move.san;
-    button.setAttribute('role', 'listitem');
     if (i + 1 === state.view) button.setAttribute('aria-current', 'true');
     items.push(button);
   });
@@ -857,7 +859,8 @@ function restoreGame() {
     state.clocks = saved.clocks || null;
     startFrom(saved.startFen, moves);
     state.scores = Array.isArray(saved.scores) ? saved.scores.map((s) => (typeof s === 'number' ? s : undefined)) : [];
-    if (saved.result) state.result = saved.result;
+    const { result } = saved;
+    if (result && typeof result.text === 'string' && typeof result.score === 'string') state.result = result;
     state.view = Math.max(0, Math.min(state.moves.length, Number(saved.view) || 0));
     state.flipped = !!saved.flipped;
     orient();
@@ -977,8 +980,9 @@ if (location.protocol !== 'file:') {
     engine = new Engine(onEngineLine, (message) => setStatus('error', `The engine failed: ${message}`));
     if (!engine.isolated) {
       notice(
-        'This server does not isolate the page (cross-origin isolation), so the engine starts ' +
-          'afresh for every move: it keeps no table between moves and "stop" ends its search outright.',
+        'This server does not send the cross-origin isolation headers, so the engine cannot share ' +
+          'memory with the page: it starts afresh for every move, which costs a moment, and ' +
+          'remembers nothing of its last search. "make web-serve" sends the headers.',
       );
     }
     engine.send('uci');

@@ -345,11 +345,14 @@ async function testGame(browser, url) {
     return (await squareCenter(page, 'a1')).y > (await squareCenter(page, 'a8')).y;
   };
   const sides = new Set();
-  for (let i = 0; i < 12 && sides.size < 2; i++) {
-    await choose(page, '#side', i % 2 ? 'w' : 'random');
+  for (let i = 0; i < 20 && sides.size < 2; i++) {
+    await choose(page, '#side', 'w'); // so that choosing random again is a change
+    await waitForTurn(page, 'none');
+    assert.ok(await whiteBelow(), 'the board follows White');
+    await choose(page, '#side', 'random');
     await waitForTurn(page, 'none');
     const player = (await page.textContent('#status')).includes('White') ? 'w' : 'b';
-    if (i % 2 === 0) sides.add(player);
+    sides.add(player);
     assert.equal(await whiteBelow(), player === 'w', 'the board follows the side');
   }
   assert.equal(sides.size, 2, 'random gives both colours');
@@ -465,7 +468,7 @@ async function testAnalysis(browser, url) {
 // page opened from the file says what to run.
 async function testServing(browser, url, plainUrl, siteDir) {
   const { page, errors, context } = await openPage(browser, plainUrl, 'desktop');
-  assert.match(await page.textContent('#notice'), /cross-origin isolation/);
+  assert.match(await page.textContent('#notice'), /cross-origin isolation headers/);
   await choose(page, '#level', '0');
   await dragMove(page, 'e2', 'e4');
   await waitForTurn(page, START);
