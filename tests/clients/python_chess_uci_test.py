@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # The engine under UCI as the python-chess library drives it: its name, the option defaults in
 # effect, "go depth" after a clock and after "go infinite", a mate limit, root moves, a node
-# limit with a clock, bound marks after failed windows, a finished game, a book move's score
-# and line, and no warning about any line. Skips (exit 77) without python-chess.
+# limit with a clock, bound marks after failed windows, pondering with hits and misses, a
+# finished game, a book move's score and line, and no warning about any line. Skips (exit 77) without python-chess.
 import asyncio
 import logging
 import os
@@ -81,6 +81,19 @@ async def main(binary):
                     bounds.add("lower" if line.get("lowerbound") else
                                "upper" if line.get("upperbound") else "exact")
         check(bounds == {"lower", "upper", "exact"}, "score kinds %s" % sorted(bounds))
+
+        # Pondering: each answer names a legal expected reply; the opponent plays it (a ponder
+        # hit) or another move (a miss, which stops the pondering), and every answer is legal.
+        board = chess.Board()
+        for ply in range(8):
+            clock = chess.engine.Limit(white_clock=3, black_clock=3, white_inc=0.05, black_inc=0.05)
+            result = await within(engine.play(board, clock, ponder=True), "ponder %d" % ply)
+            check(result.move in board.legal_moves, "ponder game: move %s" % result.move)
+            board.push(result.move)
+            check(result.ponder in board.legal_moves, "ponder game: reply %s" % result.ponder)
+            reply = result.ponder if ply % 2 == 0 else next(
+                mv for mv in board.legal_moves if mv != result.ponder)
+            board.push(reply)
 
         # A finished game: no move, no stray line.
         result = await within(
