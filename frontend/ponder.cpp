@@ -2,6 +2,8 @@
 // opponent's time after it: the expected reply played, searched, and taken back on a miss.
 #include "frontend/ponder.h"
 
+#include <cstring>
+
 #include "base/io.h"
 #include "board/notation.h"
 #include "board/position.h"
