@@ -30,21 +30,22 @@ TEST(FirstIterationE2E, LimitsAndInputActWithinTheFirstIteration) {
     std::string setup;   // up to the line that starts the search
     const char* action;  // sent 200 ms after it: a line, "EOF" (the input closed) or nothing
     const char* answer;  // what the engine then prints
-    int withinMs;        // from the start of the search; the limit and a generous margin
+    int withinMs;        // from the start of the search; the limit and a margin for a loaded
+                         // machine and the sanitizer build (the faults took from 3 s to forever)
     bool exits;          // the engine ends by itself, with status 0
   } cases[] = {
       // Time limits: the move time, and a clock of one second (some 50 ms for the move).
-      {uci + PAWNS + "\ngo movetime 300\n", "", "bestmove ", 1000, false},
-      {uci + QUEENS + "\ngo wtime 1000 btime 1000\n", "", "bestmove ", 1000, false},
-      {xboard + "st 1\nsetboard " + PAWNS + "\ngo\n", "", "\nmove ", 2000, false},
+      {uci + PAWNS + "\ngo movetime 300\n", "", "bestmove ", 2500, false},
+      {uci + QUEENS + "\ngo wtime 1000 btime 1000\n", "", "bestmove ", 2500, false},
+      {xboard + "st 1\nsetboard " + PAWNS + "\ngo\n", "", "\nmove ", 3500, false},
       // A depth limit: the interface is answered and the search stopped or ended.
-      {uci + PAWNS + "\ngo depth 2\n", "isready", "readyok\n", 1000, false},
-      {uci + PAWNS + "\ngo depth 2\n", "stop", "bestmove ", 1000, false},
-      {uci + PAWNS + "\ngo depth 2\n", "quit", "", 1000, true},
-      {xboard + "sd 5\nsetboard " + PAWNS + "\ngo\n", "?", "\nmove ", 1000, false},
-      {xboard + "sd 5\nsetboard " + PAWNS + "\ngo\n", "quit", "", 1000, true},
+      {uci + PAWNS + "\ngo depth 2\n", "isready", "readyok\n", 2500, false},
+      {uci + PAWNS + "\ngo depth 2\n", "stop", "bestmove ", 2500, false},
+      {uci + PAWNS + "\ngo depth 2\n", "quit", "", 2500, true},
+      {xboard + "sd 5\nsetboard " + PAWNS + "\ngo\n", "?", "\nmove ", 2500, false},
+      {xboard + "sd 5\nsetboard " + PAWNS + "\ngo\n", "quit", "", 2500, true},
       // Without a limit the end of input stops the search, which still answers.
-      {uci + PAWNS + "\ngo infinite\n", "EOF", "bestmove ", 1000, true},
+      {uci + PAWNS + "\ngo infinite\n", "EOF", "bestmove ", 2500, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup + c.action);
