@@ -32,7 +32,9 @@ export class Engine {
 
   startWorker(message) {
     const worker = new Worker('engine-worker.js');
-    worker.onerror = (event) => this.onError(event.message || 'the engine stopped');
+    // A worker of one command may report its end after the page has done with it.
+    worker.onerror = (event) =>
+      (this.isolated || this.run?.worker === worker) && this.onError(event.message || 'the engine stopped');
     worker.postMessage(message);
     return worker;
   }

@@ -40,7 +40,12 @@ const pageView = (page) => page.evaluate(() => Number(document.body.dataset.view
 async function squareCenter(page, square) {
   const rect = page.locator(`#board rect[data-square="${square}"]`);
   await page.locator('#board').evaluate((board) => board.scrollIntoView({ block: 'nearest' }));
-  const box = await rect.boundingBox();
+  // While the board turns its squares are drawn anew.
+  let box = await rect.boundingBox();
+  for (let tries = 0; !box && tries < 20; tries++) {
+    await page.waitForTimeout(100);
+    box = await rect.boundingBox();
+  }
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
@@ -138,7 +143,9 @@ async function pasteAndPlay(page, text) {
 }
 
 async function shot(page, name) {
-  if (shotDir) await page.screenshot({ path: path.join(shotDir, `${name}.png`) });
+  if (!shotDir) return;
+  await page.waitForTimeout(400); // the last move drawn
+  await page.screenshot({ path: path.join(shotDir, `${name}.png`) });
 }
 
 // The board inside the window, square, not covered by the panel.
@@ -273,7 +280,10 @@ async function testLevels(browser, url) {
     const lines = await sentAfter(action);
     assert.ok(lines.includes(expected), `${name}: ${lines.join(' | ')}`);
   }
-  const lines = await sentAfter(() => dragMove(page, 'e2', 'e4'));
+  const lines = await sentAfter(async () => {
+    await dragMove(page, 'e2', 'e4');
+    await page.waitForFunction(() => window.sentLines.some((line) => line.startsWith('go')));
+  });
   assert.ok(lines.includes('setoption name UCI_Elo value 1200'), lines.join(' | '));
   assert.ok(lines.some((line) => /^go movetime 300\b/.test(line)), lines.join(' | '));
 
