@@ -27,12 +27,15 @@ const double LMR_SUCCESS_SHARE = 0.75;
 inline void Search::EnterNode() {
   // Count the node.
   ++m_nodes;
-  // The strength pause (nothing unless strength limiting is on).
-  if (m_limitStrength) AdjustKNPS();
+  // The strength pause (nothing unless strength limiting is on), once the count could be
+  // ahead of the rate.
+  const bool rateCheck = m_limitStrength && m_nodes >= m_rateCheckNodes;
+  if (rateCheck) AdjustKNPS();
   // The hard time and node limits. The node limit is tested at every node, the clock read
-  // every CLOCK_CHECK_NODES nodes or, while the strength pause slows the search, at every node.
+  // every CLOCK_CHECK_NODES nodes and after every look at the rate: a search the pause slows
+  // down reaches the hard limit at the end of a pause.
   if (m_hardLimit != 0 || m_nodesLimit != 0)
-    CheckLimits(m_limitStrength || (m_nodes & (CLOCK_CHECK_NODES - 1)) == 0);
+    CheckLimits(rateCheck || (m_nodes & (CLOCK_CHECK_NODES - 1)) == 0);
   // Every INPUT_POLL_NODES nodes, look at the input.
   if ((m_nodes & (INPUT_POLL_NODES - 1)) == 0) CheckInput();
 }

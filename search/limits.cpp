@@ -57,9 +57,21 @@ long long Search::KNPSPause(long long elapsed) const {
   return d;
 }
 
+U64 Search::FirstCountAheadOfRate(long long elapsed) const {
+  // The first count with count * 1000 / rate >= elapsed + 1: (elapsed + 1) * rate / 1000
+  // rounded up; both factors stay below 2^31, the product below 2^62.
+  const U64 rate = m_npsLimit > 0 ? U64(m_npsLimit) : 1;
+  const U64 ms = elapsed > 0 ? U64(elapsed) + 1 : 1;
+  return (ms * rate + 999) / 1000;
+}
+
 void Search::AdjustKNPS() {
   if (!m_limitStrength) return;
-  StrengthPause(KNPSPause(Elapsed()));
+  const long long elapsed = Elapsed();
+  const long long pause = KNPSPause(elapsed);
+  StrengthPause(pause);
+  // A whole pause leaves the clock at least at its end.
+  m_rateCheckNodes = FirstCountAheadOfRate(elapsed + (pause > 0 ? pause : 0));
 }
 
 void Search::StrengthPause(long long ms) {

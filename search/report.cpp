@@ -100,6 +100,14 @@ void Search::PrintInfoLine(int k, int depth, const MultiPVEntry& entry) {
   Out("\n");
 }
 
+void Search::PrintCounts(int elapsed) {
+  Out("info time %d", elapsed);
+  Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
+  PrintTbHits(m_tbHits);
+  if (elapsed > 0) Out(" nps %llu", static_cast<unsigned long long>(m_nodes / U64(elapsed) * 1000));
+  Out("\n");
+}
+
 void Search::PrintPV(int iter, int score, const char* sign) {
   if (m_benchMode) return;
 
@@ -129,12 +137,7 @@ void Search::PrintPV(int iter, int score, const char* sign) {
     }
     // The summary, once time has passed.
     const int elapsed = Elapsed();
-    if (elapsed > 0) {
-      Out("info time %d", elapsed);
-      Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
-      PrintTbHits(m_tbHits);
-      Out(" nps %llu\n", static_cast<unsigned long long>(m_nodes / U64(elapsed) * 1000));
-    }
+    if (elapsed > 0) PrintCounts(elapsed);
     return;
   }
   if (!m_post) return;

@@ -294,6 +294,8 @@ void Search::StartThinking(Position& pos) {
   } else {
     // Iterative deepening; a failed iteration reopens only the failing side of the window.
     int shownDepth = 0;
+    bool endedAtReport = false;
+    U64 reportedNodes = 0;
     Deepen(REOPEN_FAILING_SIDE, [&](const IterationResult& iteration) {
       if (iteration.InWindow()) {
         // Inside the window: the soft limit and the depth limit.
@@ -315,8 +317,12 @@ void Search::StartThinking(Position& pos) {
       if (best && m_mateLimit != 0 &&
           iteration.m_score >= CHECKMATE_SCORE - (2LL * m_mateLimit - 1))
         m_stop = true;
+      reportedNodes = m_nodes;
+      endedAtReport = m_stop;
       return true;
     });
+    // A search cut off inside an iteration (a stop, a limit) reports what it searched.
+    if (uci && !quiet && !endedAtReport && m_nodes != reportedNodes) PrintCounts(Elapsed());
     // Depth 63 done ends the search too; without a stop, or when the game changed under
     // the search, there is no move to announce.
     if (m_iterDepth == MAX_PLY && best) m_stop = true;

@@ -48,6 +48,7 @@ void Search::BeginSearch(const Position& pos, int mode) {
   m_stopByInput = false;
   m_moveCancelled = false;
   m_nodes = 0;
+  m_rateCheckNodes = 0;
   m_t0 = NowMilliseconds();
   m_clockFrom = 0;
   if (mode != MODE_THINKING) m_pondering = false;

@@ -168,9 +168,13 @@ class Search {
   // Sets m_stop when a hard limit is reached: the time limit from the first node (only when
   // readClock), the node limit once the first iteration has produced a move.
   void CheckLimits(bool readClock = true);
+  // The strength pause at this node (none unless strength limiting is on), after which
+  // m_rateCheckNodes is the first count that could be ahead of the rate.
   void AdjustKNPS();
   // Milliseconds by which the search is ahead of the node-rate limit after elapsed ms.
   long long AheadOfRate(long long elapsed) const;
+  // The smallest node count that is ahead of the node-rate limit after elapsed ms.
+  U64 FirstCountAheadOfRate(long long elapsed) const;
   // The pause AdjustKNPS sleeps after elapsed ms, in milliseconds (0 or less: none).
   long long KNPSPause(long long elapsed) const;
   // The pause the report sleeps after elapsed ms, in milliseconds (0 or less: none).
@@ -182,6 +186,8 @@ class Search {
   bool StartEpd(const Position& pos, const char* line, int reps, int* total, int* solved,
                 double* time);
   void PrintPV(int iter, int score, const char* sign);
+  // The UCI line of the search's time, nodes (endgame-table probes) and node rate.
+  void PrintCounts(int elapsed);
   // One UCI info line: number k of the multi-line report, the depth, the entry's score (its
   // bound, the win/draw/loss shares when asked for) and its line from m_pos up to the end of
   // the game, with the search's time and counts.
@@ -289,6 +295,9 @@ class Search {
   bool m_tablebaseRoot = false;
   int32 m_tablebaseScore = 0;
   int32 m_npsLimit = 0;
+  // No count below it can be ahead of m_npsLimit at the time the clock now shows (the clock
+  // only moves on), so nodes below it take no strength pause and need no look at the clock.
+  U64 m_rateCheckNodes = 0;
   Position m_pos;
   std::vector<Move> m_PV[MAX_PLY];
   int32 m_restTime = 0;

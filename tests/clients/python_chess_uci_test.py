@@ -70,7 +70,8 @@ async def main(binary):
         check(result.move == chess.Move.from_uci("a2a3"), "root moves: %s" % result.move)
         limit = chess.engine.Limit(white_clock=6000, black_clock=6000, nodes=20000)
         info = await within(engine.analyse(board, limit), "nodes and clock")
-        check(info.get("nodes", 0) <= 20000, "nodes and clock: %s nodes" % info.get("nodes"))
+        # The last line gives the nodes searched: the limit and the few the unwinding visits.
+        check(20000 <= info.get("nodes", 0) < 21000, "nodes and clock: %s nodes" % info.get("nodes"))
         check("Move Overhead" in engine.options, "Move Overhead offered")
 
         # Failed windows are reported as bounds.

@@ -60,6 +60,21 @@ TEST_F(LimitsTest, PacingPause) {
   }
 }
 
+// The pacing looks at the clock only from the first count that could be ahead of the rate:
+// one node fewer is not ahead, that count is.
+TEST_F(LimitsTest, FirstCountAheadOfTheRate) {
+  for (int rate : {1, 7, 999, 1000, 1001, 200000, 355655, INT_MAX}) {
+    for (long long elapsed : {0LL, 1LL, 999LL, 123457LL, (long long)INT_MAX - 1}) {
+      g_search.m_npsLimit = rate;
+      const U64 first = g_search.FirstCountAheadOfRate(elapsed);
+      g_search.m_nodes = first;
+      EXPECT_GT(g_search.AheadOfRate(elapsed), 0) << rate << " " << elapsed;
+      g_search.m_nodes = first - 1;
+      EXPECT_LE(g_search.AheadOfRate(elapsed), 0) << rate << " " << elapsed;
+    }
+  }
+}
+
 TEST_F(LimitsTest, ReportPauseOnAClockStaysWithinHalfTheTimeLeftAndTheHardLimit) {
   g_search.m_npsLimit = 200000;
   g_search.m_nodes = 100000;  // 500 ms worth

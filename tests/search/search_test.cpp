@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -280,6 +281,40 @@ TEST_F(ThinkingTest, NodeLimitOfOneStopsRightAfterDepthOne) {
   g_search.StartThinking(pos);
   EXPECT_EQ(g_search.m_iterDepth, 2);
   EXPECT_EQ(pos.Ply(), 1);
+}
+
+// Under UCI a search cut off inside an iteration adds a line with the counts it reached; one
+// that ends after a report adds none.
+TEST_F(ThinkingTest, TheLastUciLineShowsTheNodesSearched) {
+  g_protocol = PROTOCOL_UCI;
+  g_search.m_benchMode = false;
+  const struct {
+    int depth;
+    U64 nodes;
+    bool cut;
+  } cases[] = {{0, 30000, true}, {5, 0, false}};
+  for (const auto& c : cases) {
+    Position pos =
+        FromFen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+    g_search.SetLimits(0, c.depth, c.nodes, 0, 0);
+    const std::string out = Think(pos);
+    // The nodes on the last info line and on the last line of a move.
+    const size_t move = out.find("bestmove ");
+    ASSERT_NE(move, std::string::npos) << out;
+    const size_t last = out.rfind("\ninfo ", move - 1) + 1;
+    const size_t pv = out.rfind("info multipv", move);
+    ASSERT_NE(pv, std::string::npos) << out;
+    auto nodesAt = [&out](size_t at) {
+      return strtoull(out.c_str() + out.find(" nodes ", at) + 7, nullptr, 10);
+    };
+    // Only a search cut off inside an iteration has a line after its last report, with the
+    // nodes it searched up to the limit.
+    EXPECT_EQ(nodesAt(last) != nodesAt(pv), c.cut) << out;
+    if (c.cut) {
+      EXPECT_EQ(nodesAt(last), g_search.m_nodes) << out;
+      EXPECT_GE(g_search.m_nodes, c.nodes);
+    }
+  }
 }
 
 // Positions whose first iteration takes seconds (nine queens a side) or far longer (the
