@@ -78,9 +78,11 @@ test-sanitize:
 	cmake --build $(BUILD)-sanitize -j$(JOBS)
 	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j$(JOBS)
 
-# Every count of tests/data/perft.epd through the engine's own "perft" command.
+# Every count of tests/data/perft.epd and of the Chess960 positions of tests/data/perft960.epd
+# through the engine's own "perft" command.
 perft: all
 	scripts/perft.sh ./$(BUILD)/tavik tests/data/perft.epd
+	scripts/perft.sh ./$(BUILD)/tavik tests/data/perft960.epd
 
 bench: all
 	./$(BUILD)/tavik bench

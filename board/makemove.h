@@ -4,16 +4,6 @@
 
 #include <cassert>
 
-// Castling rights kept by a move from or to each square.
-inline constexpr uint8 CASTLING_EFFECT[64] = {0xF7, 0xFF, 0xFF, 0xFF, 0xF3, 0xFF, 0xFF, 0xFB,  //
-                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-                                              0xFD, 0xFF, 0xFF, 0xFF, 0xFC, 0xFF, 0xFF, 0xFE};
-
 inline bool Position::MakeMove(Move mv, U64 exposing) {
   const int from = mv.From(), to = mv.To(), p = mv.Piece(), c = mv.Captured(), q = mv.Promotion();
   const int m = p & 1;
@@ -53,29 +43,22 @@ inline bool Position::MakeMove(Move mv, U64 exposing) {
   } else {
     ++m_st.m_fifty;
     m_st.m_ep = NO_SQUARE;
-    if (c != 0) {
-      m_st.m_fifty = 0;
-      Remove(to, m_board[to]);
-    } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
-      // Castling (the generator guarantees the rook on its corner).
-      const int rookFrom = to == G1 ? H1 : A1, rookTo = to == G1 ? F1 : D1;
-      MovePiece(rookFrom, rookTo, RW);
-      m_st.m_hash ^= s_Zobrist[rookFrom][RW] ^ s_Zobrist[rookTo][RW];
-      m_st.m_castlings |= to == G1 ? CASTLED_WK : CASTLED_WQ;
-    } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
-      const int rookFrom = to == G8 ? H8 : A8, rookTo = to == G8 ? F8 : D8;
-      MovePiece(rookFrom, rookTo, RB);
-      m_st.m_hash ^= s_Zobrist[rookFrom][RB] ^ s_Zobrist[rookTo][RB];
-      m_st.m_castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
+    if (mv.IsCastling()) [[unlikely]] {
+      Castle(mv);
+    } else {
+      if (c != 0) {
+        m_st.m_fifty = 0;
+        Remove(to, m_board[to]);
+      }
+      MovePiece(from, to, p);
+      m_st.m_hash ^= s_Zobrist[from][p] ^ s_Zobrist[to][p];
+      // The king square follows the king it names; a FEN may give a side a second king,
+      // whose moves leave it alone.
+      if ((p & ~1) == KW && m_st.m_kings[m] == from) m_st.m_kings[m] = uint8(to);
     }
-    MovePiece(from, to, p);
-    m_st.m_hash ^= s_Zobrist[from][p] ^ s_Zobrist[to][p];
-    // The king square follows the king it names; a FEN may give a side a second king, whose
-    // moves leave it alone.
-    if ((p & ~1) == KW && m_st.m_kings[m] == from) m_st.m_kings[m] = uint8(to);
   }
 
-  m_st.m_castlings &= CASTLING_EFFECT[from] & CASTLING_EFFECT[to];
+  m_st.m_castlings &= m_castlingEffect[from] & m_castlingEffect[to];
   ++m_st.m_ply;
   m_st.m_side ^= 1;
   m_st.m_hash ^= s_ZobristSide;
@@ -94,20 +77,19 @@ inline void Position::UnmakeMove(Move mv) {
   const Undo& undo = m_undos.back();
   const int from = mv.From(), to = mv.To(), p = mv.Piece(), c = mv.Captured(), q = mv.Promotion();
 
-  if (q != 0) {
-    ClearPiece(to, q);
-    SetPiece(from, p);
+  if (mv.IsCastling()) [[unlikely]] {
+    Uncastle(mv);
   } else {
-    MovePiece(to, from, p);
-  }
-  if (undo.m_epCapture) {
-    SetPiece((p & 1) == WHITE ? to + 8 : to - 8, c);
-  } else if (c != 0) {
-    SetPiece(to, c);
-  } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
-    MovePiece(to == G1 ? F1 : D1, to == G1 ? H1 : A1, RW);
-  } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
-    MovePiece(to == G8 ? F8 : D8, to == G8 ? H8 : A8, RB);
+    if (q != 0) {
+      ClearPiece(to, q);
+      SetPiece(from, p);
+    } else {
+      MovePiece(to, from, p);
+    }
+    if (undo.m_epCapture)
+      SetPiece((p & 1) == WHITE ? to + 8 : to - 8, c);
+    else if (c != 0)
+      SetPiece(to, c);
   }
 
   // Only captures and promotions change the sums.

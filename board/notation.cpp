@@ -10,6 +10,8 @@
 #include "base/text.h"
 #include "movegen/generate.h"
 
+bool g_chess960 = false;
+
 char* SquareToStr(uint8 sq, char* out) {
   if (sq >= 64) {
     strcpy(out, "-");
@@ -33,7 +35,12 @@ static const char SAN_LETTERS[] = "    NNBBRRQQKK";
 
 char* MoveToStrLong(Move mv, char* out) {
   SquareToStr(mv.From(), out);
-  SquareToStr(mv.To(), out + 2);
+  // A castling from e1 or e8 with a corner rook is the king's step to g or c; in Chess960 mode
+  // it is written with the rook's square as well.
+  const bool cornerCastling = mv.IsCastling() && !mv.IsCastlingByRook();
+  SquareToStr(
+      uint8(g_chess960 && cornerCastling ? mv.To() + (mv.IsShortCastling() ? 1 : -2) : mv.To()),
+      out + 2);
   const int q = mv.Promotion();
   if (q >= NW && q <= QB) {
     out[4] = PROMO_LETTERS[q];
@@ -60,8 +67,7 @@ char* MoveToStrShort(Move mv, Position& pos, char* out) {
     *p = 0;
     return out;
   }
-  if (mv == MOVE_O_O_W || mv == MOVE_O_O_B) return strcpy(out, "O-O");
-  if (mv == MOVE_O_O_O_W || mv == MOVE_O_O_O_B) return strcpy(out, "O-O-O");
+  if (mv.IsCastling()) return strcpy(out, mv.IsShortCastling() ? "O-O" : "O-O-O");
   if (piece < NW || piece > KB) return MoveToStrLong(mv, out);
 
   *p++ = SAN_LETTERS[piece];

@@ -5,9 +5,13 @@
 #include "board/position.h"
 #include "movegen/move.h"
 
+// Chess960 mode (UCI_Chess960, xboard "variant fischerandom"): coordinates write every castling
+// as the king taking its own rook (e1h1), and FEN castling fields name the rooks' files.
+extern bool g_chess960;
+
 char* SquareToStr(uint8 sq, char* out);
 uint8 StrToSquare(const char* text);
-char* MoveToStrLong(Move mv, char* out);                  // e2e4, e7e8q
+char* MoveToStrLong(Move mv, char* out);                  // e2e4, e7e8q, e1g1 or e1h1
 char* MoveToStrShort(Move mv, Position& pos, char* out);  // Nf3, exd5, O-O, e8=Q
 Move StrToMove(const char* text, Position& pos);          // 0 when the text is no move of pos
 // True when the text up to its first space has the shape of a move, whatever the position:

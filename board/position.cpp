@@ -40,6 +40,103 @@ void Position::RecountMaterial() {
 // The FEN's counters are read up to this bound, so that no arithmetic on them can overflow.
 static const long long FEN_COUNTER_LIMIT = 1000000000LL;
 
+namespace {
+
+// The back rank's first square (the a-file) of a colour.
+int BackRank(int colour) { return colour == WHITE ? A1 : A8; }
+
+// The index of the castling right of a colour on a wing (Position::CastlingRook).
+int RightIndex(int colour, bool longSide) { return 2 * colour + longSide; }
+
+}  // namespace
+
+// One letter of the FEN's castling field: K, Q, k or q (X-FEN: the outermost rook on that
+// side of the king on its back rank; the corner without one, as in standard chess) or a file
+// letter (Shredder-FEN, or X-FEN where the outermost rook is not meant: the rook on that file,
+// with the king on its back rank). Other letters are passed over.
+void Position::ReadCastlingRight(char letter) {
+  const int colour = (letter >= 'a' && letter <= 'z') ? BLACK : WHITE;
+  const char upper = char(colour == BLACK ? letter - 'a' + 'A' : letter);
+  const int rank = BackRank(colour), king = m_st.m_kings[colour], rook = RW | colour;
+  const bool kingHome = m_board[king] == (KW | colour) && (king & 56) == rank;
+  int sq = -1;
+  bool longSide = upper == 'Q';
+  if (upper == 'K' || upper == 'Q') {
+    const int step = longSide ? 1 : -1;
+    for (int s = rank + (longSide ? 0 : 7); kingHome && s != king; s += step) {
+      if (m_board[s] == rook) {
+        sq = s;
+        break;
+      }
+    }
+    if (sq < 0) sq = rank + (longSide ? 0 : 7);
+  } else if (upper >= 'A' && upper <= 'H') {
+    sq = rank + (upper - 'A');
+    if (!kingHome || m_board[sq] != rook) return;
+    longSide = sq < king;
+  } else {
+    return;
+  }
+  const int right = RightIndex(colour, longSide);
+  m_st.m_castlings |= uint8(1 << right);
+  m_castlingRook[right] = uint8(sq);
+}
+
+void Position::SetCastlingSquares() {
+  m_castlingEffect.fill(0xFF);
+  m_castlesByRook = false;
+  for (int right = 0; right < 4; ++right) {
+    if (!(m_st.m_castlings & (1 << right))) continue;
+    const int colour = right / 2, rank = BackRank(colour), rook = m_castlingRook[right];
+    const int home = rank + 4, corner = rank + (right & 1 ? 0 : 7);
+    // A king off its back rank has no castling; its rights then stay with e1 or e8.
+    int king = m_st.m_kings[colour];
+    if (m_board[king] != (KW | colour) || (king & 56) != rank) king = home;
+    m_castlingEffect[rook] &= uint8(~(1 << right));
+    m_castlingEffect[king] &= uint8(~(3 << (2 * colour)));
+    if (king != home || rook != corner) m_castlesByRook = true;
+  }
+}
+
+namespace {
+
+// The squares of a castling: the king's and the rook's, before and after.
+struct CastlingSquares {
+  int king, rook, kingTo, rookTo;
+  explicit CastlingSquares(Move mv) {
+    king = mv.From();
+    const int rank = king & 56;
+    const bool shortSide = mv.IsShortCastling();
+    rook = mv.IsCastlingByRook() ? mv.To() : rank + (shortSide ? 7 : 0);
+    kingTo = rank + (shortSide ? 6 : 2);
+    rookTo = rank + (shortSide ? 5 : 3);
+  }
+};
+
+}  // namespace
+
+void Position::Castle(Move mv) {
+  const CastlingSquares sq(mv);
+  const int side = mv.Piece() & 1, kingPiece = KW | side, rookPiece = RW | side;
+  ClearPiece(sq.king, kingPiece);
+  ClearPiece(sq.rook, rookPiece);
+  SetPiece(sq.kingTo, kingPiece);
+  SetPiece(sq.rookTo, rookPiece);
+  m_st.m_hash ^= s_Zobrist[sq.king][kingPiece] ^ s_Zobrist[sq.kingTo][kingPiece] ^
+                 s_Zobrist[sq.rook][rookPiece] ^ s_Zobrist[sq.rookTo][rookPiece];
+  m_st.m_castlings |= uint8((mv.IsShortCastling() ? CASTLED_WK : CASTLED_WQ) << (2 * side));
+  if (m_st.m_kings[side] == sq.king) m_st.m_kings[side] = uint8(sq.kingTo);
+}
+
+void Position::Uncastle(Move mv) {
+  const CastlingSquares sq(mv);
+  const int side = mv.Piece() & 1, kingPiece = KW | side, rookPiece = RW | side;
+  ClearPiece(sq.kingTo, kingPiece);
+  ClearPiece(sq.rookTo, rookPiece);
+  SetPiece(sq.king, kingPiece);
+  SetPiece(sq.rook, rookPiece);
+}
+
 bool Position::SetFEN(const char* fen) {
   if (strnlen(fen, 5) <= 4) return false;
   Clear();
@@ -81,12 +178,7 @@ bool Position::SetFEN(const char* fen) {
       m_st.m_hash ^= s_ZobristSide;
     }
     if (fields[2]) {
-      for (const char* c = fields[2]; *c; ++c) {
-        if (*c == 'K') m_st.m_castlings |= CASTLE_WK;
-        if (*c == 'Q') m_st.m_castlings |= CASTLE_WQ;
-        if (*c == 'k') m_st.m_castlings |= CASTLE_BK;
-        if (*c == 'q') m_st.m_castlings |= CASTLE_BQ;
-      }
+      for (const char* c = fields[2]; *c; ++c) ReadCastlingRight(*c);
     }
     if (fields[3]) m_st.m_ep = StrToSquare(fields[3]);
     if (fields[4]) {
@@ -100,8 +192,21 @@ bool Position::SetFEN(const char* fen) {
   }
 
   RecountMaterial();
+  SetCastlingSquares();
   assert(IsOk());
   return true;
+}
+
+// K or Q when the rook is the outermost on its side (X-FEN), else its file letter, always
+// the file letter in Chess960 mode (Shredder-FEN); lower case for Black.
+char* Position::WriteCastlingRight(int right, char* p) const {
+  const int colour = right / 2, rook = m_castlingRook[right],
+            corner = BackRank(colour) + (right & 1 ? 0 : 7);
+  bool outermost = true;
+  for (int s = corner; s != rook; s += right & 1 ? 1 : -1) outermost &= m_board[s] != (RW | colour);
+  char letter = g_chess960 || !outermost ? char('A' + Col(rook)) : (right & 1 ? 'Q' : 'K');
+  *p++ = colour == BLACK ? char(letter - 'A' + 'a') : letter;
+  return p;
 }
 
 char* Position::FEN(char* out) const {
@@ -125,10 +230,9 @@ char* Position::FEN(char* out) const {
   *p++ = m_st.m_side == WHITE ? 'w' : 'b';
   *p++ = ' ';
   if ((m_st.m_castlings & 0x0F) == 0) *p++ = '-';
-  if (m_st.m_castlings & CASTLE_WK) *p++ = 'K';
-  if (m_st.m_castlings & CASTLE_WQ) *p++ = 'Q';
-  if (m_st.m_castlings & CASTLE_BK) *p++ = 'k';
-  if (m_st.m_castlings & CASTLE_BQ) *p++ = 'q';
+  for (int right = 0; right < 4; ++right) {
+    if (m_st.m_castlings & (1 << right)) p = WriteCastlingRight(right, p);
+  }
   *p++ = ' ';
   SquareToStr(m_st.m_ep, p);
   return out;
@@ -175,6 +279,9 @@ void Position::Mirror() {
   uint8 c = old.m_st.m_castlings;
   // Bits 0/2, 1/3, 4/6 and 5/7 change places.
   m_st.m_castlings = uint8(((c & 0x33) << 2) | ((c & 0xCC) >> 2));
+  for (int right = 0; right < 4; ++right)
+    m_castlingRook[right ^ 2] = FLIP(old.m_castlingRook[right]);
+  SetCastlingSquares();
   assert(IsOk());
 }
 

@@ -2,6 +2,7 @@
 // making and unmaking moves, attack queries and the draw and game-end tests.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -29,6 +30,18 @@ enum : uint8 {
   CASTLED_BK = 0x40,
   CASTLED_BQ = 0x80
 };
+
+// Castling rights kept by a move from or to each square when the kings start on e1 and e8
+// and the rooks in the corners.
+inline constexpr std::array<uint8, 64> STANDARD_CASTLING_EFFECT = {
+    0xF7, 0xFF, 0xFF, 0xFF, 0xF3, 0xFF, 0xFF, 0xFB,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFD, 0xFF, 0xFF, 0xFF, 0xFC, 0xFF, 0xFF, 0xFE};
 
 class Position {
  public:
@@ -155,6 +168,13 @@ class Position {
   U64 Occupied() const { return m_bitsAll[WHITE] | m_bitsAll[BLACK]; }
   uint8 PieceAt(int sq) const { return m_board[sq]; }
   uint8 Castlings() const { return m_st.m_castlings; }
+  // The rook square of castling right 1 << right (0 white short, 1 white long, 2 and 3 black).
+  uint8 CastlingRook(int right) const { return m_castlingRook[right]; }
+  // The castling rights and has-castled marks kept by a move from or to sq.
+  uint8 CastlingEffect(int sq) const { return m_castlingEffect[sq]; }
+  // True when a right is held with a king off e1/e8 or a rook off its corner (Chess960): every
+  // castling is then generated as Move::CastlingByRook.
+  bool CastlesByRook() const { return m_castlesByRook; }
   int Count(int piece) const { return m_st.m_count[piece]; }
   uint8 EP() const { return m_st.m_ep; }
   int Fifty() const { return m_st.m_fifty; }
@@ -206,20 +226,33 @@ class Position {
     m_st.m_hash ^= s_Zobrist[sq][piece];
     m_st.m_pawnHash ^= s_ZobristPawn[sq][piece];
   }
-  void RecountMaterial();  // m_material and m_count from the board
+  void RecountMaterial();                              // m_material and m_count from the board
+  void ReadCastlingRight(char letter);                 // one letter of a FEN's castling field
+  char* WriteCastlingRight(int right, char* p) const;  // the letter of a right held
+  // The castling effect table and m_castlesByRook from the rights, rook squares and kings.
+  void SetCastlingSquares();
+  // Castling (Move::Castling): the king to g or c and the rook to f or d of their rank, with
+  // the keys and the has-castled mark; and back, board and bitboards only.
+  void Castle(Move mv);
+  void Uncastle(Move mv);
 
   // Invariants after every public operation: m_bits[p] holds s exactly when m_board[s] = p;
   // m_bitsAll[c] is the union of colour c's piece sets; m_count, m_material and m_matIndex
   // are the sums over the board; m_kings[c] is colour c's king square (0 without a king; it
   // names one king when a FEN gives a side two, and a captured king leaves it on the square
   // where it was taken);
-  // m_hash and m_pawnHash are the keys of the placement and side to move.
+  // m_hash and m_pawnHash are the keys of the placement and side to move; a right held has
+  // its rook square in m_castlingRook, and the rights clear by m_castlingEffect when the king
+  // or that rook leaves its square or is captured there (the table keeps bits 4-7).
   // A default-constructed position is the empty board, white to move.
   U64 m_bits[14] = {};
   U64 m_bitsAll[2] = {};
   uint8 m_board[64] = {};
   State m_st;
   History m_undos;
+  std::array<uint8, 64> m_castlingEffect = STANDARD_CASTLING_EFFECT;
+  uint8 m_castlingRook[4] = {H1, A1, H8, A8};
+  bool m_castlesByRook = false;
 };
 
 extern Position g_pos;

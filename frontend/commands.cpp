@@ -25,7 +25,8 @@ void SetProtocol(int protocol) {
 static void OnQuit(const char*) { exit(0); }
 static void OnHelp(const char*);
 
-// Tested in this order: alphabetical, except that "xboard" comes before "uci" and "undo".
+// Tested in this order: alphabetical, except that "variant" and "xboard" come before "uci" and
+// "undo".
 static const CommandRow COMMANDS[] = {
     {"analyze", 2, OnAnalyze, "analyse the position until \"exit\" (xboard)"},
     {"bk", 2, OnBk, "show the book moves of the position and their shares"},
@@ -69,6 +70,7 @@ static const CommandRow COMMANDS[] = {
     {"sn", 2, RunLimitCommand, "<nodes>: search a fixed number of nodes"},
     {"st", 2, RunLimitCommand, "<seconds>: a fixed time per move"},
     {"time", 2, RunLimitCommand, "<centiseconds>: the time left on the engine's clock"},
+    {"variant", 7, OnVariant, "normal | fischerandom: the kind of chess (xboard)"},
     {"xboard", 6, OnXboard, "switch to the xboard protocol"},
     {"uci", 3, OnUCI, "switch to the UCI protocol"},
     {"undo", 1, OnUndo, "take back one half-move"},

@@ -7,6 +7,7 @@
 void OnXboard(const char* line);
 void OnProtover(const char* line);
 void OnNew(const char* line);
+void OnVariant(const char* line);
 void OnForce(const char* line);
 void OnPing(const char* line);
 void OnUndo(const char* line);

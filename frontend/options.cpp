@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/io.h"
+#include "board/notation.h"
 #include "frontend/strength.h"
 #include "frontend/timecontrol.h"
 #include "search/search.h"
@@ -50,6 +51,8 @@ const UciOption OPTIONS[] = {
      [](const OptionValue& v) { g_search.m_ownBook = v.m_number != 0; }},
     {"Ponder", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_ponder); },
      [](const OptionValue& v) { g_search.m_ponder = v.m_number != 0; }},
+    {"UCI_Chess960", OPTION_CHECK, 0, 1, [] { return Number(g_chess960); },
+     [](const OptionValue& v) { g_chess960 = v.m_number != 0; }},
     {"UCI_ShowWDL", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_showWDL); },
      [](const OptionValue& v) { g_search.m_showWDL = v.m_number != 0; }},
     {"Clear Hash", OPTION_BUTTON, 0, 0, nullptr,

@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
+#include "frontend/words.h"
 #include "search/search.h"
 #include "search/tablebase.h"
 
@@ -20,7 +21,8 @@ void OnProtover(const char*) {
 #ifdef TAVIK_SYZYGY
   Out(" egt=\"syzygy\"");
 #endif
-  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 nps=0 done=1\n");
+  Out(" variants=\"normal,fischerandom\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 nps=0 "
+      "done=1\n");
 }
 
 #ifdef TAVIK_SYZYGY
@@ -35,9 +37,22 @@ void OnEgtpath(const char* line) {
 }
 #endif
 
+// A new game is of standard chess until a "variant" command follows.
 void OnNew(const char*) {
   g_force = false;
+  g_chess960 = false;
   g_pos.SetFEN(STARTING_FEN);
+}
+
+// "variant fischerandom" (Chess960) or "variant normal"; any other is no command of ours.
+void OnVariant(const char* line) {
+  Words words(line);
+  words.Next();
+  const char* name = words.Next();
+  if (name && (strcmp(name, "fischerandom") == 0 || strcmp(name, "normal") == 0))
+    g_chess960 = name[0] == 'f';
+  else
+    AnswerUnplayedLine(line);
 }
 
 void OnForce(const char*) { g_force = true; }

@@ -115,6 +115,31 @@ inline U64 PawnAttackOrigins(U64 targets) {
   return ((targets << 7) & ~FILE_A) | ((targets << 9) & ~FILE_H);
 }
 
+// Castling named by the rook's square (Chess960): the king on its back rank, the rook on the
+// right's square on that side of it, every square between king and target and between rook
+// and target empty but for the two, and neither the king's square nor one it crosses or
+// reaches attacked. (Attacks the rook hides are found by MakeMove's test of the king.)
+template <int SIDE>
+[[gnu::noinline]] void AddCastlingsByRook(MoveList::Appender& out, const Position& pos) {
+  constexpr int king = KW | SIDE, rook = RW | SIDE, enemy = SIDE ^ 1;
+  const int k = pos.King(SIDE), rank = SIDE == WHITE ? A1 : A8;
+  if (pos.PieceAt(k) != king || (k & 56) != rank) return;
+  const U64 occ = pos.Occupied();
+  for (int longSide = 0; longSide < 2; ++longSide) {
+    const int right = 2 * SIDE + longSide, r = pos.CastlingRook(right);
+    if (!(pos.Castlings() & (1 << right)) || pos.PieceAt(r) != rook || (r < k) != bool(longSide))
+      continue;
+    const int kingTo = rank + (longSide ? 2 : 6), rookTo = rank + (longSide ? 3 : 5);
+    const U64 kingPath = BB_BETWEEN[k][kingTo] | BB_SINGLE[kingTo] | BB_SINGLE[k];
+    const U64 rookPath = BB_BETWEEN[r][rookTo] | BB_SINGLE[rookTo];
+    if ((kingPath | rookPath) & occ & ~(BB_SINGLE[k] | BB_SINGLE[r])) continue;
+    bool attacked = false;
+    for (U64 path = kingPath; path && !attacked;)
+      attacked = pos.IsAttacked(uint8(PopLSB(path)), enemy);
+    if (!attacked) out.Add(Move::Castling(k, r, king, true));
+  }
+}
+
 // Castling: the king of the side on its home square, the rook on its corner, the right held,
 // the squares between empty and the king's path not attacked.
 template <int SIDE>
@@ -125,14 +150,19 @@ inline void AddCastlings(MoveList::Appender& out, const Position& pos) {
   constexpr uint8 shortRight = SIDE == WHITE ? CASTLE_WK : CASTLE_BK;
   constexpr uint8 longRight = SIDE == WHITE ? CASTLE_WQ : CASTLE_BQ;
   const uint8 rights = pos.Castlings();
-  if (!(rights & (shortRight | longRight)) || pos.King(SIDE) != e || pos.PieceAt(e) != king) return;
+  if (!(rights & (shortRight | longRight))) return;
+  if (pos.CastlesByRook()) [[unlikely]] {
+    AddCastlingsByRook<SIDE>(out, pos);
+    return;
+  }
+  if (pos.King(SIDE) != e || pos.PieceAt(e) != king) return;
   const U64 occ = pos.Occupied();
   if ((rights & shortRight) && !(occ & (Bit(f) | Bit(g))) && pos.PieceAt(e + 3) == rook &&
       !pos.IsAttacked(e, enemy) && !pos.IsAttacked(f, enemy) && !pos.IsAttacked(g, enemy))
-    out.Add(Move(e, g, king));
+    out.Add(Move::Castling(e, g, king, false));
   if ((rights & longRight) && !(occ & (Bit(d) | Bit(c) | Bit(b))) && pos.PieceAt(e - 4) == rook &&
       !pos.IsAttacked(e, enemy) && !pos.IsAttacked(d, enemy) && !pos.IsAttacked(c, enemy))
-    out.Add(Move(e, c, king));
+    out.Add(Move::Castling(e, c, king, false));
 }
 
 template <int SIDE>

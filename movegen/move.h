@@ -1,13 +1,14 @@
 // The packed 32-bit move and the fixed-capacity move list with its selection step.
-// Bits 0-5 from, 6-11 to, 12-15 piece, 16-19 captured, 20-23 promotion; 0 is no move.
+// Bits 0-5 from, 6-11 to, 12-15 piece, 16-19 captured, 20-23 promotion, 24 castling, 25 a
+// castling named by the rook's square; 0 is no move.
 #pragma once
 
 #include "base/types.h"
 
 class Move {
  public:
-  Move(uint32 data = 0) : m_data(data) {}
-  Move(int from, int to, int piece, int captured = 0, int promotion = 0)
+  constexpr Move(uint32 data = 0) : m_data(data) {}
+  constexpr Move(int from, int to, int piece, int captured = 0, int promotion = 0)
       : m_data(uint32(from) | uint32(to) << 6 | uint32(piece) << 12 | uint32(captured) << 16 |
                uint32(promotion) << 20) {}
 
@@ -16,6 +17,15 @@ class Move {
   uint8 Piece() const { return (m_data >> 12) & 0x0F; }
   uint8 Captured() const { return (m_data >> 16) & 0x0F; }
   uint8 Promotion() const { return (m_data >> 20) & 0x0F; }
+  // Castling from the king's square to its target (g or c) when the king starts on e1 or e8
+  // and the rook in the corner, else (Chess960) to the rook's square, byRook.
+  static constexpr Move Castling(int king, int to, int piece, bool byRook) {
+    return Move(Move(king, to, piece).m_data | CASTLING | (byRook ? BY_ROOK : 0));
+  }
+  bool IsCastling() const { return (m_data & CASTLING) != 0; }
+  bool IsCastlingByRook() const { return (m_data & BY_ROOK) != 0; }
+  // Castling towards the h-file.
+  bool IsShortCastling() const { return To() > From(); }
   bool IsCapture() const { return (m_data & 0xF0000) != 0; }
   bool IsPromotion() const { return (m_data & 0xF00000) != 0; }
   uint32 Data() const { return m_data; }
@@ -25,14 +35,15 @@ class Move {
   bool operator!=(Move other) const { return m_data != other.m_data; }
 
  private:
+  static constexpr uint32 CASTLING = 1u << 24, BY_ROOK = 1u << 25;
   uint32 m_data;
 };
 
-// The four castling moves as whole values.
-const Move MOVE_O_O_W = Move(E1, G1, KW);    // 53180
-const Move MOVE_O_O_O_W = Move(E1, C1, KW);  // 52924
-const Move MOVE_O_O_B = Move(E8, G8, KB);    // 53636
-const Move MOVE_O_O_O_B = Move(E8, C8, KB);  // 53380
+// The four castling moves from e1 and e8 with the corner rooks, as whole values.
+constexpr Move MOVE_O_O_W = Move::Castling(E1, G1, KW, false);
+constexpr Move MOVE_O_O_O_W = Move::Castling(E1, C1, KW, false);
+constexpr Move MOVE_O_O_B = Move::Castling(E8, G8, KB, false);
+constexpr Move MOVE_O_O_O_B = Move::Castling(E8, C8, KB, false);
 
 struct MoveEntry {
   Move m_mv;

@@ -284,7 +284,8 @@ void Search::StartThinking(Position& pos) {
   // are restricted.
   Move best = 0;
   char listing[BOOK_LISTING_SIZE];
-  const bool useBook = !quiet && !m_infinite && m_ownBook && m_rootMoves.empty();
+  // The book holds standard chess alone.
+  const bool useBook = !quiet && !m_infinite && m_ownBook && m_rootMoves.empty() && !g_chess960;
   const Move bookMove = useBook ? g_book.GetMove(pos, listing) : Move(0);
   if (bookMove) {
     if (!uci && m_post) Out(" 0 0 0 0      (%s)\n", listing);
@@ -349,7 +350,10 @@ void Search::StartThinking(Position& pos) {
       Out("bestmove %s\n", move);
     }
   } else if (g_protocol == PROTOCOL_XBOARD && !quiet) {
-    Out("move %s\n", move);
+    // Chess960 castling goes to xboard in the notation it reads for it.
+    Out("move %s\n", !g_chess960 || !best.IsCastling() ? move
+                     : best.IsShortCastling()          ? "O-O"
+                                                       : "O-O-O");
   } else if (!quiet) {
     Highlight(1);
     Out("\nmove %s\n\n", move);

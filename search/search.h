@@ -147,6 +147,8 @@ class Search {
   void RecordHash(Move mv, int8 depth, int score, uint8 type, int ply);
   // The table key (Position::Key) of pos after MakeMove(mv) for a move it accepts, worked out
   // from the move alone, so that the child's slot can be fetched before the move is made.
+  // A castling by the rook's square (Chess960) is taken for a king move: its slot is only
+  // fetched late.
   [[gnu::always_inline]] static U64 KeyAfter(const Position& pos, Move mv);
   void SetOrderValues(MoveList& list, Move hashMove, int ply);
   // The moves of the node at ply (the evasions when in check) in m_lists[ply], with their
@@ -371,14 +373,13 @@ inline U64 Search::KeyAfter(const Position& pos, Move mv) {
     if ((from ^ to) == 16) ep = uint8((from + to) / 2);
   } else if (c != 0) {
     hash ^= zobrist[to][pos.PieceAt(to)];
-  } else if (p == KW && from == E1 && (to == G1 || to == C1)) {
-    hash ^= zobrist[to == G1 ? H1 : A1][RW] ^ zobrist[to == G1 ? F1 : D1][RW];
-    castlings |= to == G1 ? CASTLED_WK : CASTLED_WQ;
-  } else if (p == KB && from == E8 && (to == G8 || to == C8)) {
-    hash ^= zobrist[to == G8 ? H8 : A8][RB] ^ zobrist[to == G8 ? F8 : D8][RB];
-    castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
+  } else if (mv.IsCastling() && !mv.IsCastlingByRook()) {
+    const int rook = RW | (p & 1);
+    const bool shortSide = to > from;
+    hash ^= zobrist[shortSide ? to + 1 : to - 2][rook] ^ zobrist[shortSide ? to - 1 : to + 1][rook];
+    castlings |= uint8((shortSide ? CASTLED_WK : CASTLED_WQ) << (2 * (p & 1)));
   }
-  castlings &= CASTLING_EFFECT[from] & CASTLING_EFFECT[to];
+  castlings &= pos.CastlingEffect(from) & pos.CastlingEffect(to);
   return hash ^ castlings ^ ep;
 }
 

@@ -67,6 +67,44 @@ TEST(MakeMove, CastlingKeysAndRights) {
   EXPECT_EQ(pos.Castlings(), CASTLE_WK | CASTLE_BK);
 }
 
+// Chess960 castling: king and rook to their standard squares (here the two exchange places
+// or jump past each other), keys as if the position were set from its FEN, and a rook that
+// moves or is taken losing its own right alone; mirroring keeps the rook squares.
+TEST(MakeMove, Chess960CastlingKeysAndRights) {
+  const Position start = FromFen("r3k2r/8/8/8/8/8/7P/1R3KR1 w GBha - 0 1");
+  const struct {
+    const char* moves;
+    const char* after;  // the FEN after the moves
+  } cases[] = {
+      {"O-O", "r3k2r/8/8/8/8/8/7P/1R3RK1 b ha - 1 1"},
+      {"O-O-O", "r3k2r/8/8/8/8/8/7P/2KR2R1 b ha - 1 1"},
+      {"Rb2 O-O-O", "2kr3r/8/8/8/8/8/1R5P/5KR1 w G - 2 2"},
+      {"f1g1 e8a8", "2kr3r/8/8/8/8/8/7P/1R3RK1 w - - 2 2"},
+      {"Rb2", "r3k2r/8/8/8/8/8/1R5P/5KR1 b Gha - 1 1"},
+      {"h3 Ra1 h4 Rxb1+", "4k2r/8/8/8/7P/8/8/1r3KR1 w Gh - 0 3"},
+      {"Kf2 Ke7 Kf1 Ke8", "r3k2r/8/8/8/8/8/7P/1R3KR1 w - - 4 3"},
+  };
+  for (const auto& c : cases) {
+    tavik_test::Chess960Mode mode;
+    Position pos = start;
+    Play(pos, c.moves);
+    const Position expected = FromFen(c.after);
+    EXPECT_EQ(Fen(pos), Fen(expected)) << c.moves;
+    EXPECT_EQ(pos.Hash(), expected.Hash()) << c.moves;
+    EXPECT_EQ(pos.Castlings() & 15, expected.Castlings()) << c.moves;
+    EXPECT_TRUE(pos.IsOk()) << c.moves;
+    while (!pos.Undos().empty()) pos.UnmakeMove();
+    EXPECT_EQ(Fen(pos), Fen(start)) << c.moves;
+    EXPECT_EQ(pos.Hash(), start.Hash()) << c.moves;
+  }
+  Position mirrored = start;
+  mirrored.Mirror();
+  tavik_test::Chess960Mode mode;
+  EXPECT_EQ(Fen(mirrored), "1r3kr1/7p/8/8/8/8/8/R3K2R b HAgb -");
+  Play(mirrored, "O-O-O");
+  EXPECT_EQ(Fen(mirrored), "2kr2r1/7p/8/8/8/8/8/R3K2R w HA -");
+}
+
 TEST(MakeMove, EnPassantAndPromotion) {
   Position pos = FromFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
   const uint32 pawnKey = pos.PawnHash();

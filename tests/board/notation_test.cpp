@@ -77,4 +77,37 @@ TEST(Notation, Parser) {
   EXPECT_EQ(StrToMove(std::string(5000, '1').c_str(), pos), 0);
 }
 
+// Castling in coordinates: the king's step from e1 or e8 with the corner rooks, else (and
+// always in Chess960 mode) the king taking its own rook; O-O and O-O-O in every case.
+TEST(Notation, Chess960Castling) {
+  const struct {
+    const char* fen;
+    bool chess960;
+    const char* shortText;  // the short castling in coordinates
+    const char* longText;
+  } cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", false, "e1g1", "e1c1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", true, "e1h1", "e1a1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", true, "e8h8", "e8a8"},
+      {"r3k2r/8/8/8/8/8/7P/1R3KR1 w GBha - 0 1", true, "f1g1", "f1b1"},
+      {"r3k2r/8/8/8/8/8/7P/1R3KR1 w GBha - 0 1", false, "f1g1", "f1b1"},
+      {"rk5r/8/8/8/8/8/8/RK5R b AHah - 0 1", true, "b8h8", "b8a8"},
+  };
+  for (const auto& c : cases) {
+    tavik_test::Chess960Mode mode(c.chess960);
+    Position pos;
+    pos.SetFEN(c.fen);
+    for (const char* text : {c.shortText, c.longText}) {
+      const Move mv = StrToMove(text, pos);
+      const bool isShort = text == c.shortText;
+      ASSERT_TRUE(mv.IsCastling()) << c.fen << " " << text;
+      EXPECT_EQ(mv.IsShortCastling(), isShort) << c.fen << " " << text;
+      EXPECT_EQ(Long(mv), text) << c.fen;
+      EXPECT_EQ(StrToMove(isShort ? "O-O" : "O-O-O", pos), mv) << c.fen << " " << text;
+      char san[16];
+      EXPECT_STREQ(MoveToStrShort(mv, pos, san), isShort ? "O-O" : "O-O-O") << c.fen;
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "tests/support/positions.h"
@@ -53,6 +54,47 @@ TEST(Position, SetFenFields) {
     EXPECT_EQ(pos.Fifty(), c.fifty) << c.input;
     EXPECT_EQ(pos.Castlings(), c.castlings) << c.input;
     EXPECT_TRUE(pos.IsOk()) << c.input;
+  }
+}
+
+// Castling fields: X-FEN letters (K and Q for the outermost rooks, a file letter for another)
+// and Shredder-FEN file letters, written back as X-FEN, or as Shredder-FEN in Chess960 mode.
+TEST(Position, Chess960CastlingFields) {
+  const struct {
+    const char* input;
+    const char* xfen;      // the castling field written back
+    const char* shredder;  // and in Chess960 mode
+    int castlings;
+    bool byRook;
+  } cases[] = {
+      {STARTING_FEN, "KQkq", "HAha", 15, false},
+      {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1", "KQkq", "HFhf", 15, true},
+      {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", "KQkq", "HFhf", 15,
+       true},
+      // An inner rook is named by its file; K and Q still take the outermost.
+      {"4k3/8/8/8/8/8/8/R2RK2R w DK - 0 1", "KD", "HD", CASTLE_WK | CASTLE_WQ, true},
+      {"4k3/8/8/8/8/8/8/R2RK2R w KQ - 0 1", "KQ", "HA", CASTLE_WK | CASTLE_WQ, false},
+      // Black alone, the rooks on g8 and a8.
+      {"r3k1r1/8/8/8/8/8/8/4K3 w ga - 0 1", "kq", "ga", CASTLE_BK | CASTLE_BQ, true},
+      // A file letter without a rook there, or with the king off its back rank, is no right.
+      {"4k3/8/8/8/8/8/8/4K2R w G - 0 1", "-", "-", 0, false},
+      {"4k3/8/8/8/8/8/4K3/R6R w HA - 0 1", "-", "-", 0, false},
+  };
+  for (const auto& c : cases) {
+    Position pos;
+    ASSERT_TRUE(pos.SetFEN(c.input)) << c.input;
+    const std::string fen = Fen(pos);
+    EXPECT_EQ(fen.substr(fen.find(' ') + 3, strlen(c.xfen)), c.xfen) << c.input;
+    EXPECT_EQ(pos.Castlings(), c.castlings) << c.input;
+    EXPECT_EQ(pos.CastlesByRook(), c.byRook) << c.input;
+    tavik_test::Chess960Mode mode;
+    const std::string shredder = Fen(pos);
+    EXPECT_EQ(shredder.substr(shredder.find(' ') + 3, strlen(c.shredder)), c.shredder) << c.input;
+    // Either field reads back to the same rights and rooks.
+    Position again;
+    ASSERT_TRUE(again.SetFEN(shredder.c_str()));
+    EXPECT_EQ(Fen(again), shredder) << c.input;
+    EXPECT_EQ(again.Castlings(), c.castlings) << c.input;
   }
 }
 

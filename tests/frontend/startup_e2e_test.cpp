@@ -192,9 +192,9 @@ TEST(StartupE2E, UsageVersionAndHelp) {
     EXPECT_EQ(names.count(name), 1u) << name << "\n" << text;
   }
 #ifdef TAVIK_SYZYGY
-  EXPECT_EQ(names.size(), 38u) << text;  // and "egtpath"
+  EXPECT_EQ(names.size(), 39u) << text;  // and "egtpath"
 #else
-  EXPECT_EQ(names.size(), 37u) << text;
+  EXPECT_EQ(names.size(), 38u) << text;
 #endif
   EXPECT_EQ(text.find("Unknown command"), std::string::npos) << text;
   engine.Send("quit");

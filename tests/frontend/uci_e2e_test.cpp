@@ -76,6 +76,7 @@ std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bo
          "option name Ponder type check default " +
          (ponder ? "true" : "false") +
          "\n"
+         "option name UCI_Chess960 type check default false\n"
          "option name UCI_ShowWDL type check default " +
          (showWDL ? "true" : "false") +
          "\n"

@@ -159,10 +159,12 @@ TEST(Generate, EvasionsAndChecks) {
 }
 
 TEST(MoveEncoding, PackedValuesAndSelection) {
-  EXPECT_EQ(MOVE_O_O_W.Data(), 53180u);
-  EXPECT_EQ(MOVE_O_O_O_W.Data(), 52924u);
-  EXPECT_EQ(MOVE_O_O_B.Data(), 53636u);
-  EXPECT_EQ(MOVE_O_O_O_B.Data(), 53380u);
+  // Castling has bit 24, and bit 25 when named by the rook's square.
+  EXPECT_EQ(MOVE_O_O_W.Data(), 53180u | 1u << 24);
+  EXPECT_EQ(MOVE_O_O_O_W.Data(), 52924u | 1u << 24);
+  EXPECT_EQ(MOVE_O_O_B.Data(), 53636u | 1u << 24);
+  EXPECT_EQ(MOVE_O_O_O_B.Data(), 53380u | 1u << 24);
+  EXPECT_EQ(Move::Castling(B1, A1, KW, true).Data(), Move(B1, A1, KW).Data() | 3u << 24);
   EXPECT_EQ(Move(E5, D6, PW, PB).Data(), 206044u);
   EXPECT_EQ(Move(A7, B8, PW, RB, QW).Data(), 11083848u);
   const Move m(A7, B8, PW, RB, QW);

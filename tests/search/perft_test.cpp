@@ -71,6 +71,24 @@ TEST_F(PerftTest, KnownCounts) {
   EXPECT_NE(out.find("\n e2e4 - 13160\n"), std::string::npos);
 }
 
+// Chess960 and double-Chess960 start positions and middle games with castling rights, among
+// them castling across attacked and occupied squares and a rook that hides an attack on the
+// king's target, up to 1000000 leaves (scripts/perft.sh runs the whole file).
+TEST_F(PerftTest, Chess960Counts) {
+  std::ifstream file(tavik_test::DataPath("perft960.epd"));
+  ASSERT_TRUE(file.good());
+  std::string line;
+  while (std::getline(file, line)) {
+    const size_t semi = line.find(';');
+    g_search.m_pos = FromFen(line.substr(0, semi));
+    std::istringstream fields(line.substr(semi));
+    std::string depth;
+    U64 count;
+    while (fields >> depth >> count && count <= 1000000)
+      ASSERT_EQ(g_search.Perft(std::stoi(depth.substr(2))), count) << line << " " << depth;
+  }
+}
+
 TEST_F(PerftTest, DepthsOutsideTheListsAreRefused) {
   for (int depth : {0, -3, 64, 1000}) {
     const std::string out = RunPerft(FromFen(STARTING_FEN), depth);

@@ -47,6 +47,15 @@ inline void Play(Position& pos, const std::string& moves) {
   }
 }
 
+// Chess960 mode on (or off) for the life of the guard, off after it.
+class Chess960Mode {
+ public:
+  explicit Chess960Mode(bool on = true) { g_chess960 = on; }
+  ~Chess960Mode() { g_chess960 = false; }
+  Chess960Mode(const Chess960Mode&) = delete;
+  Chess960Mode& operator=(const Chess960Mode&) = delete;
+};
+
 // A move in coordinate notation: "e2e4", "e7e8q".
 inline std::string Long(Move mv) {
   char text[16];
