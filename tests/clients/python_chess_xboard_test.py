@@ -17,11 +17,12 @@ except ImportError:
     print("python-chess not found (set PYTHONPATH to a checkout); skipped")
     sys.exit(77)
 
+from checks import check, failures, within
+
 MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"
 MATED_IN_ONE = "k7/8/1K6/8/8/8/8/7R b - - 0 1"
 FAIL_FEN = "4r1k1/p1q2p2/2pb1Bp1/1p5p/3Prn1R/1B3P2/PP3PK1/2Q4R b - - 0 1"
 MAX_PLIES = 300
-failures = []
 warnings = []
 
 
@@ -29,21 +30,6 @@ class Warnings(logging.Handler):
     def emit(self, record):
         if record.levelno >= logging.WARNING:
             warnings.append(record.getMessage())
-
-
-def check(ok, text):
-    print(("ok   " if ok else "FAIL ") + text, flush=True)
-    if not ok:
-        failures.append(text)
-
-
-async def within(awaitable, what, seconds=20):
-    """The result, or the end of the run when the engine does not answer in time."""
-    try:
-        return await asyncio.wait_for(awaitable, seconds)
-    except asyncio.TimeoutError:
-        check(False, "%s: no answer within %d s" % (what, seconds))
-        os._exit(1)
 
 
 async def start(binary):
