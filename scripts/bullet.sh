@@ -1,14 +1,16 @@
 #!/bin/sh
-# Bullet matches through the engine-vs-engine match runner: Tavik under UCI against Tavik under
-# xboard and against Fairy-Max, sudden death and with a small increment. Fails when any game
-# ends in a fault of either engine (a time loss, a stall, a crash, an illegal move).
+# Bullet matches through fastchess: Tavik against a second Tavik and against Stockfish (Debian's
+# package, at its lowest UCI_Elo), sudden death and with a small increment. Fails when any game
+# ends in a fault (a time loss, a stall, a crash, an illegal move).
 #
 #   scripts/bullet.sh [engine] [games per match] [concurrency] [time controls]
 #   scripts/bullet.sh build/tavik 250 6 "60+0 2+0.02"
 #
-# The runner is ../shared/tools/match/match.js (Node.js), or the one MATCH names; Fairy-Max
-# comes from Debian's package (apt-get install fairymax) and is left out when it is missing.
-# The PGN and JSON of every match go to bullet-results/ (or OUT).
+# fastchess is the one on PATH or the binary FASTCHESS names (build it from
+# https://github.com/Disservin/fastchess with "make" in its checkout). Stockfish
+# (apt-get install stockfish) is left out when it is missing. The openings are the first eight
+# plies of the lines of book.txt; each is played with both colours. The PGN of every match goes
+# to bullet-results/ (or OUT).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -16,44 +18,60 @@ engine=$(realpath "${1:-build/tavik}")
 games=${2:-100}
 concurrency=${3:-4}
 controls=${4:-"60+0 2+0.02"}
-match=${MATCH:-../shared/tools/match/match.js}
 out=${OUT:-bullet-results}
+fastchess=${FASTCHESS:-$(command -v fastchess || true)}
 
-if [ ! -f "$match" ] || ! command -v node >/dev/null 2>&1; then
-  echo "bullet.sh: needs Node.js and the match runner ($match)" >&2
+if [ -z "$fastchess" ] || [ ! -x "$fastchess" ]; then
+  echo "bullet.sh: needs fastchess (on PATH, or FASTCHESS)" >&2
   exit 1
 fi
-openings=$(dirname "$match")/openings/balanced300.epd
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/uci" "$work/xboard"
+mkdir "$work/first" "$work/second"
 
-opponents="tavik-xboard"
-if command -v fairymax >/dev/null 2>&1 || [ -x /usr/games/fairymax ]; then
-  opponents="$opponents fairymax"
-fi
+# The distinct first eight plies of the book's lines, as a PGN of openings.
+awk 'NF >= 8 {
+  line = ""
+  for (i = 1; i <= 8; i++) line = line (i % 2 ? (i + 1) / 2 ". " : "") $i " "
+  if (!(line in seen)) { seen[line] = 1; printf "[Event \"opening\"]\n\n%s*\n\n", line }
+}' book.txt >"$work/openings.pgn"
+
+stockfish=$(command -v stockfish || { [ -x /usr/games/stockfish ] && echo /usr/games/stockfish; } || true)
+opponents="tavik"
+[ -n "$stockfish" ] && opponents="$opponents stockfish"
 
 failed=0
-seed=1
 for tc in $controls; do
   for opponent in $opponents; do
-    if [ "$opponent" = tavik-xboard ]; then
-      second="cmd=$engine proto=xboard name=TavikXboard dir=$work/xboard"
+    if [ "$opponent" = tavik ]; then
+      second="cmd=$engine name=TavikSecond dir=$work/second"
     else
-      second="cmd=fairymax proto=xboard"
+      second="cmd=$stockfish name=Stockfish option.Hash=16 option.UCI_LimitStrength=true option.UCI_Elo=1350"
     fi
-    name="$out/uci-$opponent-$tc"
-    echo "== Tavik (UCI) - $opponent, $games games at $tc"
+    name="$out/tavik-$opponent-$tc"
+    rm -f "$name.pgn"
+    echo "== Tavik - $opponent, $games games at $tc"
     # shellcheck disable=SC2086  # the second engine's keys are separate words
-    if ! node "$match" -engine cmd="$engine" proto=uci name=TavikUCI dir="$work/uci" \
-        -engine $second -each tc="$tc" \
-        -openings file="$openings" order=random seed=$seed \
-        -games "$games" -concurrency "$concurrency" -quiet \
-        -pgnout "$name.pgn" -json "$name.json" -failonfault; then
+    # fastchess leaves its config.json (to resume a match) in the folder it runs in.
+    if ! (cd "$work" && "$fastchess" -engine cmd="$engine" name=Tavik dir="$work/first" \
+        -engine $second -each proto=uci tc="$tc" \
+        -openings file="$work/openings.pgn" format=pgn order=random \
+        -rounds $(((games + 1) / 2)) -games 2 -repeat -concurrency "$concurrency" \
+        -recover -pgnout file="$name.pgn") >"$name.out" 2>&1; then
+      echo "bullet.sh: fastchess failed, see $name.out" >&2
       failed=1
     fi
-    seed=$((seed + 1))
+    # Every game must end on the board: a fault is any other termination.
+    faults=$(grep '^\[Termination ' "$name.pgn" 2>/dev/null | grep -cv '"normal"' || true)
+    played=$(grep -c '^\[Result ' "$name.pgn" 2>/dev/null || true)
+    echo "   $played games, $faults ended by a fault"
+    if [ "$faults" != 0 ] || [ "$played" = 0 ]; then
+      grep -B20 '^\[Termination ' "$name.pgn" | grep -E '^\[(White|Black|Result|Termination) ' |
+        paste - - - - | grep -v '"normal"' >&2 || true
+      failed=1
+    fi
   done
 done
 [ "$failed" = 0 ] && echo "bullet.sh: no faults" || echo "bullet.sh: faults, see $out/" >&2

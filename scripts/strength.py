@@ -5,15 +5,17 @@ calibration of the strength settings (UCI_Elo, LimitKNPS) against Stockfish's UC
   scripts/strength.py play   --engine build/tavik [--tc 10+0.1] [--games 200] [--cal-games 100]
   scripts/strength.py report [--readme README.md] [--png docs/strength.png]
 
-"play" runs the engine-vs-engine match runner (node MATCH/match.js) once per chunk of games and
-keeps each run's JSON and PGN under --results; it tops every pairing up to the requested number
+"play" runs fastchess once per chunk of games and keeps each run's PGN (and the totals read from
+it, in JSON) under --results; it tops every pairing up to the requested number
 of games, so running it again with larger counts continues where it stopped. Comma lists give
 stages: "--games 100,200 --cal-games 50,100" first brings every pairing to the first counts,
 then to the second. "report" totals the runs and writes the tables (Markdown), the picture
 (PNG) and a small summary file from which "report --summary FILE" redraws both without the runs.
 
-Needs: Python 3.9+ (standard library only), Node.js for the match runner, the opponents
-(apt-get install fairymax sjeng phalanx gnuchess toga2 glaurung stockfish) and, for the picture
+Needs: Python 3.9+ (standard library only), fastchess (on PATH, or the binary FASTCHESS or
+--fastchess names; build it from https://github.com/Disservin/fastchess with "make" in its
+checkout), the opponents (apt-get install gnuchess toga2 glaurung stockfish; fastchess plays
+UCI engines only) and, for the picture
 only, gnuplot with the pngcairo terminal (apt-get install gnuplot-nox); without gnuplot the
 tables are still written and the picture is skipped with a message.
 """
@@ -23,6 +25,7 @@ import datetime
 import json
 import math
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -32,8 +35,9 @@ import threading
 import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_RUNNER = os.path.normpath(os.path.join(REPO, "..", "shared", "tools", "match"))
-OPENINGS = "openings/balanced300.epd"
+# The openings: the first OPENING_PLIES plies of the lines of the repository's book, each
+# distinct start once, in the book's order.
+OPENING_PLIES = 8
 Z95 = 1.959963985
 
 # Stockfish 15.1 accepts UCI_Elo from 1350 to 2850. At its lowest setting it picks its move
@@ -43,14 +47,12 @@ Z95 = 1.959963985
 # the ends).
 SF_ELO_MIN, SF_ELO_MAX = 1350, 2850
 
-# The gauntlet: key -> (table label, opponent engine keys, Tavik's protocol). Every UCI engine
-# gets a 32 MB hash; Glaurung would start seven threads without Threads=1.
+# The gauntlet: key -> (table label, opponent engine keys, Tavik's protocol). Every engine gets
+# a 32 MB hash; Glaurung would start seven threads without Threads=1. GNU Chess plays UCI as
+# gnuchessu.
 SF_LIMITED = ["cmd=stockfish", "proto=uci", "option.Hash=32", "option.UCI_LimitStrength=true"]
 GAUNTLET = {
-    "fairymax": ("Fairy-Max 5.0b", ["cmd=fairymax", "proto=xboard"], "uci"),
-    "sjeng": ("Sjeng 11.2", ["cmd=sjeng", "proto=xboard"], "uci"),
-    "phalanx": ("Phalanx XXV", ["cmd=phalanx", "proto=xboard"], "uci"),
-    "gnuchess": ("GNU Chess 6.2.7", ["cmd=gnuchess", "proto=xboard"], "uci"),
+    "gnuchess": ("GNU Chess 6.2.7", ["cmd=gnuchessu", "proto=uci"], "uci"),
     "toga2": ("Toga II 3.0", ["cmd=toga2", "proto=uci", "option.Hash=32"], "uci"),
     "glaurung": (
         "Glaurung 2.2 (Threads 1)",
@@ -59,7 +61,6 @@ GAUNTLET = {
     ),
     "sf2000": ("Stockfish 15.1 (UCI_Elo 2000)", SF_LIMITED + ["option.UCI_Elo=2000"], "uci"),
     "sf2400": ("Stockfish 15.1 (UCI_Elo 2400)", SF_LIMITED + ["option.UCI_Elo=2400"], "uci"),
-    "phalanx-xboard": ("Phalanx XXV", ["cmd=phalanx", "proto=xboard"], "xboard"),
 }
 
 # The calibration: key -> (label, Tavik's options, nominal Elo). A LimitKNPS setting's nominal
@@ -80,7 +81,7 @@ for _knps in (10, 50, 200, 1000):
 
 
 # ---------------------------------------------------------------------------------------------
-# Statistics (logistic model; trinomial variance of the per-game score, as the runner does)
+# Statistics (logistic model; trinomial variance of the per-game score)
 
 def expected(diff):
     return 1 / (1 + 10 ** (-diff / 400))
@@ -112,7 +113,7 @@ def rating_against(groups):
 
     groups: {anchor: [w, d, l]}. The rating R solves "total score = sum of expected scores";
     the margin maps the score's 95 % interval through the same equation. With one anchor this
-    is the anchor plus the runner's Elo difference and margin."""
+    is the anchor plus the Elo difference and margin of the score."""
     n = sum(sum(g) for g in groups.values())
     if n == 0:
         return None
@@ -144,8 +145,99 @@ def rating_against(groups):
 
 
 # ---------------------------------------------------------------------------------------------
-# Runs on disk: RESULTS/runs/<pairing>-<seq>.meta.json (written first), .json (the runner's
-# summary, written when the run ends), .pgn and .out (the runner's output).
+# Runs on disk: RESULTS/runs/<pairing>-<seq>.meta.json (written first), .pgn and .out
+# (fastchess's games and output) and .json (the totals read from the PGN when the run ends).
+
+# fastchess's Termination tag for a game lost by a fault -> the fault.
+FAULT_OF_TERMINATION = {"time forfeit": "time", "illegal move": "illegal", "abandoned": "crash",
+                        "timeout": "stall"}
+PGN_TAG = re.compile(r'^\[(\w+) "(.*)"\]$')
+# A move's comment: score/depth, seconds, then nodes ("n=") and more.
+PGN_COMMENT = re.compile(r"\{([^}]*)\}")
+MOVE_COMMENT = re.compile(r"^\S+/(\d+) ([\d.]+)s(?:, n=(\d+))?")
+
+
+def pgn_games(text):
+    """The games of a PGN: (tags, movetext) pairs."""
+    games, tags, moves = [], None, []
+    for line in text.splitlines():
+        m = PGN_TAG.match(line.strip())
+        if m:
+            if tags is not None and moves:
+                games.append((tags, " ".join(moves)))
+                tags, moves = None, []
+            if tags is None:
+                tags = {}
+            tags[m.group(1)] = m.group(2)
+        elif tags is not None and line.strip():
+            moves.append(line.strip())
+    if tags is not None:
+        games.append((tags, " ".join(moves)))
+    return games
+
+
+def pgn_totals(text, tavik):
+    """The totals of one run from fastchess's PGN, in the shape the tables read: the games, and
+    for Tavik (the engine named tavik) and its opponent the results and faults; for Tavik also
+    the moves it searched, its node rate (nodes over time of those moves) and its mean depth."""
+    sides = [{"wins": 0, "draws": 0, "losses": 0, "faults": {}, "moves": 0} for _ in range(2)]
+    nodes, seconds, depths, games = 0, 0.0, 0, 0
+    for tags, movetext in pgn_games(text):
+        result = tags.get("Result", "*")
+        if result not in ("1-0", "0-1", "1/2-1/2"):
+            continue
+        games += 1
+        white = tags.get("White") == tavik
+        me, opp = sides
+        if result == "1/2-1/2":
+            me["draws"] += 1
+            opp["draws"] += 1
+        else:
+            won = (result == "1-0") == white
+            (me if won else opp)["wins"] += 1
+            loser = opp if won else me
+            loser["losses"] += 1
+            fault = FAULT_OF_TERMINATION.get(tags.get("Termination", ""))
+            if fault:
+                loser["faults"][fault] = loser["faults"].get(fault, 0) + 1
+        # Every move has a comment; the side of the first one is the side to move at the start.
+        black_first = " b " in tags.get("FEN", "")
+        for ply, comment in enumerate(PGN_COMMENT.findall(movetext)):
+            mover_white = (ply % 2 == 0) != black_first
+            m = MOVE_COMMENT.match(comment.strip())
+            if mover_white != white or not m:
+                continue
+            me["moves"] += 1
+            depths += int(m.group(1))
+            if m.group(3):
+                seconds += float(m.group(2))
+                nodes += int(m.group(3))
+    me, opp = sides
+    me["avgNps"] = nodes / seconds if seconds > 0 else 0
+    me["avgDepth"] = depths / me["moves"] if me["moves"] else 0
+    return {"games": games, "engines": [me, opp]}
+
+
+def book_openings(book, path, plies):
+    """Writes the distinct first plies of the book's lines (moves in standard notation) as a
+    PGN of openings; returns how many."""
+    seen = []
+    with open(book) as f:
+        for line in f:
+            words = line.split()[:plies]
+            if len(words) == plies and words not in seen:
+                seen.append(words)
+    with open(path, "w") as out:
+        for words in seen:
+            text = " ".join(f"{i // 2 + 1}. {w}" if i % 2 == 0 else w for i, w in enumerate(words))
+            out.write(f'[Event "opening"]\n\n{text} *\n\n')
+    return len(seen)
+
+
+def find_program(name):
+    """The path of a program on PATH or among Debian's games, or None."""
+    return shutil.which(name) or shutil.which(name, path="/usr/games")
+
 
 def load_runs(results):
     runs = []
@@ -226,11 +318,11 @@ class Player:
     def __init__(self, args):
         self.args = args
         self.engine = os.path.abspath(args.engine)
-        self.runner = os.path.join(os.path.abspath(args.runner), "match.js")
-        self.openings = os.path.join(os.path.abspath(args.runner), OPENINGS)
-        for need in (self.engine, self.runner, self.openings):
-            if not os.path.exists(need):
-                sys.exit(f"strength: {need} not found (the engine is --engine, the runner's folder --runner)")
+        if not os.path.exists(self.engine):
+            sys.exit(f"strength: {self.engine} not found (the engine is --engine)")
+        self.fastchess = args.fastchess or os.environ.get("FASTCHESS") or find_program("fastchess")
+        if not self.fastchess or not os.path.exists(self.fastchess):
+            sys.exit("strength: fastchess not found (PATH, FASTCHESS or --fastchess)")
         self.results = os.path.abspath(args.results)
         self.runs_dir = os.path.join(self.results, "runs")
         os.makedirs(self.runs_dir, exist_ok=True)
@@ -244,6 +336,10 @@ class Player:
         self.workdir = tempfile.mkdtemp(prefix="tavik-strength-")
         if self.book:
             shutil.copy(self.book, os.path.join(self.workdir, "book.txt"))
+        # The openings come from the repository's book, whether or not Tavik plays with it.
+        self.openings = os.path.join(self.workdir, "openings.pgn")
+        if not book_openings(os.path.join(REPO, "book.txt"), self.openings, OPENING_PLIES):
+            sys.exit("strength: no openings in book.txt")
 
     def stop_time(self):
         if not self.args.stop_at:
@@ -292,13 +388,20 @@ class Player:
             label, options, _ = CALIBRATION[job["pairing"]]
             tavik = [f"cmd={self.engine}", "proto=uci", f"name=Tavik {label}", f"dir={self.workdir}"] + options
             opponent = SF_LIMITED + [f"option.UCI_Elo={anchor}", f"name=Stockfish {anchor}"]
+        # fastchess runs a program by its path; the opponents come from PATH or /usr/games.
+        opponent = [f"cmd={find_program(k[4:]) or k[4:]}" if k.startswith("cmd=") else k for k in opponent]
+        if not any(k.startswith("name=") for k in opponent):
+            opponent.append(f"name={label}")
         return (
-            ["node", self.runner, "-engine"] + tavik + ["-engine"] + opponent
-            + ["-each", f"tc={tc}", "-openings", f"file={self.openings}", "order=sequential",
-               f"start={job['start']}", "-games", str(job["games"]),
-               "-concurrency", str(concurrency), "-json", base + ".json", "-pgnout", base + ".pgn",
-               "-event", f"Tavik strength {job['pairing']}"]
+            [self.fastchess, "-engine"] + tavik + ["-engine"] + opponent
+            + ["-each", f"tc={tc}", "-openings", f"file={self.openings}", "format=pgn", "order=sequential",
+               f"start={job['start']}", "-rounds", str(job["games"] // 2), "-games", "2", "-repeat",
+               "-concurrency", str(concurrency), "-recover", "-pgnout", f"file={base}.pgn", "nodes=true"]
         )
+
+    @staticmethod
+    def tavik_name(cmd):
+        return next(k[5:] for k in cmd[2:] if k.startswith("name="))
 
     def run_job(self, job, concurrency):
         with self.lock:
@@ -323,7 +426,9 @@ class Player:
                 json.dump(meta, f, indent=1)
             cmd = self.command(job, concurrency, anchor, base)
             with open(base + ".out", "w") as out:
-                proc = subprocess.Popen(cmd, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+                # fastchess leaves its config.json (to resume a match) in the folder it runs in.
+                proc = subprocess.Popen(cmd, stdout=out, stderr=subprocess.STDOUT, start_new_session=True,
+                                        cwd=self.runs_dir)
             self.children.add(proc)
         what = f"{job['pairing']} games {job['games']} from opening {job['start']}"
         if anchor:
@@ -332,10 +437,17 @@ class Player:
         rc = proc.wait()
         with self.lock:
             self.children.discard(proc)
-        if not os.path.exists(base + ".json"):
-            print(f"strength: {os.path.basename(base)} ended with status {rc} and no result; see {base}.out", flush=True)
+        totals = None
+        if os.path.exists(base + ".pgn"):
+            with open(base + ".pgn") as f:
+                totals = pgn_totals(f.read(), self.tavik_name(cmd))
+        if rc != 0 or not totals or totals["games"] != job["games"]:
+            print(f"strength: {os.path.basename(base)} ended with status {rc} and no full result; see {base}.out",
+                  flush=True)
             return
-        r = run_record(dict(meta, result=json.load(open(base + ".json"))))
+        with open(base + ".json", "w") as f:
+            json.dump(totals, f, indent=1)
+        r = run_record(dict(meta, result=totals))
         faults = sum(r["faults"].values())
         print(f"strength: done  {os.path.basename(base)}: Tavik W {r['w']} D {r['d']} L {r['l']}, "
               f"faults {faults}, opponent faults {sum(r['opponent_faults'].values())}", flush=True)
@@ -439,7 +551,8 @@ def calibration_rows(summary):
 def markdown(summary):
     lines = []
     tcs = ", ".join(summary["tc"])
-    lines.append(f"Time control {tcs}; openings from the runner's 300 balanced positions, each played "
+    lines.append(f"Time control {tcs}; games through fastchess from the first {OPENING_PLIES} plies of the "
+                 f"book's lines, each opening played "
                  f"with both colours; {summary['games']} games in all. Elo differences are Tavik's rating minus "
                  f"the opponent's, logistic model, 95 % margins.")
     if summary["notes"]:
@@ -568,7 +681,7 @@ def main():
     p.add_argument("--only", help="comma list of pairings: " + ",".join(list(GAUNTLET) + list(CALIBRATION)))
     p.add_argument("--stop-at", help="HH:MM UTC after which no new run starts")
     p.add_argument("--results", default="strength-results", help="folder for the runs (strength-results)")
-    p.add_argument("--runner", default=DEFAULT_RUNNER, help="folder of the match runner (../shared/tools/match)")
+    p.add_argument("--fastchess", help="the fastchess binary (default: FASTCHESS, else fastchess on PATH)")
     p.add_argument("--book", help="book file copied into Tavik's working folder (default: book.txt of the "
                                    "repository holding the binary; '' for none)")
     p.add_argument("--note", default="", help="text stored with the runs, e.g. the engine's commit")
