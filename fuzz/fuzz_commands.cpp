@@ -82,7 +82,8 @@ bool SearchIsBounded(const char* goLine) {
   const std::optional<SearchLimits> next = GoLimits(goLine);
   if (!next) return true;
   const SearchLimits& l = *next;
-  if (l.m_infinite) return false;
+  // Pondering waits for a "ponderhit" or "stop" that no input here sends.
+  if (l.m_infinite || l.m_ponder) return false;
   return (l.m_nodes >= 1 && l.m_nodes <= MAX_NODES) || (l.m_hard >= 1 && l.m_hard <= MAX_MS) ||
          (l.m_depth != 0 && l.m_depth <= DEFAULT_DEPTH);
 }
@@ -138,7 +139,8 @@ bool MayRun(const char* line, Budget& budget) {
   const CommandRow* row = FindCommand(line);
   if (!row) return true;
   const std::string name = row->m_name;
-  if (name == "quit" || name == "analyze") return false;
+  // "hard": the engine would ponder after its move until the next line, and none comes.
+  if (name == "quit" || name == "analyze" || name == "hard") return false;
   if (name == "go") return SearchablePosition() && SearchIsBounded(line) && Take(budget.searches);
   if (name == "perft") {
     Words words(line);
@@ -188,6 +190,11 @@ void ResetEngine() {
   SetMoveOverhead(MOVE_OVERHEAD_DEFAULT_MS);
   g_search.m_multiPV = 1;
   g_search.m_infinite = false;
+  // Pondering would wait for a "ponderhit" or "stop" that the fuzzer's input never sends.
+  g_search.m_ponder = false;
+  g_search.m_ownBook = true;
+  g_search.m_showWDL = false;
+  g_chess960 = false;
   ApplyLimitStrength(false);
   ApplyLimitKNPS(NO_KNPS);
   ApplyElo(ELO_MAX);

@@ -26,11 +26,17 @@ std::string Text(const Position& pos, Move mv) {
 }
 
 // A generated move takes the mover's own piece from its square to a square that holds no
-// piece of the mover, and names the piece it captures (a pawn behind an en-passant square).
+// piece of the mover, and names the piece it captures (a pawn behind an en-passant square);
+// a castling written as the king taking its own rook goes to that rook and captures nothing.
 void CheckGenerated(const Position& pos, Move mv) {
   const int piece = mv.Piece(), captured = mv.Captured();
   FUZZ_CHECK(piece >= PW && piece <= KB && (piece & 1) == pos.Side(), Text(pos, mv));
   FUZZ_CHECK(pos.PieceAt(mv.From()) == piece, Text(pos, mv));
+  if (mv.IsCastlingByRook()) {
+    FUZZ_CHECK((piece & ~1) == KW && pos.PieceAt(mv.To()) == (RW | pos.Side()), Text(pos, mv));
+    FUZZ_CHECK(captured == NOPIECE, Text(pos, mv));
+    return;
+  }
   const bool ep = (piece & ~1) == PW && mv.To() == pos.EP() && pos.PieceAt(mv.To()) == NOPIECE &&
                   captured != NOPIECE;
   if (ep) {
