@@ -245,16 +245,17 @@ class XboardPonderE2E : public ::testing::Test {
   }
   // A new game on 10 s each with pondering on; the engine answers 1. e4 and names the reply it
   // expects, then ponders on it for a while. Returns the engine's move and the expected reply.
+  // The depth limit makes the line long enough to name a reply however loaded the machine is.
   std::pair<std::string, std::string> StartPondering() {
     for (const char* line :
-         {"new", "hard", "post", "level 0 0:10 0", "time 1000", "otim 1000", "e2e4"})
+         {"new", "hard", "post", "sd 6", "level 0 0:10 0", "time 1000", "otim 1000", "e2e4"})
       m_engine.Send(line);
     m_engine.WaitForLine("move ");
     std::string move = m_engine.WaitFor("\n");
-    move.pop_back();
+    if (!move.empty()) move.pop_back();
     m_engine.WaitForLine("Hint: ");
     std::string hint = m_engine.WaitFor("\n");
-    hint.pop_back();
+    if (!hint.empty()) hint.pop_back();
     EXPECT_TRUE(IsLegal(After(START, {"e2e4", move}), hint)) << move << " " << hint;
     m_engine.ReadFor(600);
     // ping is answered at once while pondering, and no move comes before it.
