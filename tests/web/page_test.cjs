@@ -291,6 +291,12 @@ async function testLevels(browser, url) {
   const answers = new Set();
   for (let i = 0; i < 8 && answers.size < 2; i++) {
     await pasteAndPlay(page, fen);
+    // The pasted position itself on the board, the person to move: the state alone may still
+    // be the last game's.
+    await page.waitForFunction(
+      (f) => document.body.dataset.fen === f && document.body.dataset.state === 'player',
+      fen,
+    );
     await clickMove(page, { from: 'a2', to: 'a3' });
     await waitForTurn(page, fen);
     answers.add(await pageFen(page));
