@@ -16,19 +16,10 @@ except ImportError:
     print("python-chess not found (set PYTHONPATH to a checkout); skipped")
     sys.exit(77)
 
-from checks import check, failures, within
+from checks import check, failures, warnings, within, Warnings
 
 FAIL_FEN = "4r1k1/p1q2p2/2pb1Bp1/1p5p/3Prn1R/1B3P2/PP3PK1/2Q4R b - - 0 1"
 MATED_FEN = "7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"
-warnings = []
-
-
-class Warnings(logging.Handler):
-    def emit(self, record):
-        if record.levelno >= logging.WARNING:
-            warnings.append(record.getMessage())
-
-
 async def main(binary):
     logging.getLogger("chess.engine").addHandler(Warnings())
     _, engine = await chess.engine.popen_uci([binary], cwd=tempfile.mkdtemp())

@@ -17,21 +17,12 @@ except ImportError:
     print("python-chess not found (set PYTHONPATH to a checkout); skipped")
     sys.exit(77)
 
-from checks import check, failures, within
+from checks import check, failures, warnings, within, Warnings
 
 MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"
 MATED_IN_ONE = "k7/8/1K6/8/8/8/8/7R b - - 0 1"
 FAIL_FEN = "4r1k1/p1q2p2/2pb1Bp1/1p5p/3Prn1R/1B3P2/PP3PK1/2Q4R b - - 0 1"
 MAX_PLIES = 300
-warnings = []
-
-
-class Warnings(logging.Handler):
-    def emit(self, record):
-        if record.levelno >= logging.WARNING:
-            warnings.append(record.getMessage())
-
-
 async def start(binary):
     _, engine = await chess.engine.popen_xboard([os.path.abspath(binary)], cwd=tempfile.mkdtemp())
     return engine
