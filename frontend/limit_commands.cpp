@@ -129,6 +129,13 @@ XboardSettings ReadXboardCommand(const XboardSettings& before, const char* line)
   const char* name = row->m_name;
   Words words(line);
   words.Next();
+  if (strcmp(name, "new") == 0) {
+    // A new game drops the depth and node limits; the time control stays.
+    settings.m_depth.reset();
+    settings.m_nodes.reset();
+    settings.m_given = settings.m_moveTime || settings.m_clock.has_value();
+    return settings;
+  }
   if (strcmp(name, "level") == 0) {
     // "level MPS BASE INC": moves per session, base in minutes (or minutes:seconds), the
     // increment in seconds. A new time control: "time" gives the clock again.
@@ -207,7 +214,10 @@ void ApplyGoLimits(const char* goLine) {
   s.m_mateLimit = 0;
   s.m_rootMoves.clear();
   const std::optional<SearchLimits> limits = GoLimits(goLine);
-  if (!limits) return;
+  if (!limits) {
+    s.SetLimits(0, 0, 0, THINK_TIME_DEFAULT_MS, THINK_TIME_DEFAULT_MS);
+    return;
+  }
   const SearchLimits& l = *limits;
   s.SetLimits(l.m_restTime, l.m_depth, l.m_nodes, l.m_hard, l.m_soft);
   s.m_mateLimit = l.m_mate;

@@ -53,9 +53,9 @@ LimitRequest ReadGo(const char* line, bool whiteToMove);
 // each replace the other; "sd" and "sn" stay together with either. Under "st" the clock of
 // "time" is the time of the move.
 struct XboardSettings {
-  bool m_given = false;     // a limit command has been read (before, the search keeps its own)
-  bool m_moveTime = false;  // "st" came after the last "level"
-  long long m_st = 0;       // milliseconds per move, as given (0 or less: the clock's)
+  bool m_given = false;              // a limit is set (before, the default time per move)
+  bool m_moveTime = false;           // "st" came after the last "level"
+  long long m_st = 0;                // milliseconds per move, as given (0 or less: the clock's)
   std::optional<long long> m_clock;  // milliseconds, from "time" or the base of "level"
   long long m_inc = 0;               // milliseconds, from "level" or "limit"
   long long m_movesPerSession = 0;   // "level": moves per control (0: all the game)
@@ -63,8 +63,8 @@ struct XboardSettings {
   std::optional<long long> m_nodes;
 };
 
-// The settings after one command line; lines of other commands, and commands without their
-// numbers, leave them as they were.
+// The settings after one command line; "new" drops "sd" and "sn" (a time control stays given);
+// lines of other commands, and commands without their numbers, leave them as they were.
 XboardSettings ReadXboardCommand(const XboardSettings& settings, const char* line);
 
 // The request of the settings for a side that has made movesMade moves of the game: under
@@ -78,7 +78,7 @@ extern XboardSettings g_xboardSettings;
 void RunLimitCommand(const char* line);
 // The limits of a search on the game position started by a "go" line, or by a move when goLine
 // is null: those of the line when it has words of its own (any "go" under UCI), otherwise those
-// of the xboard settings; none when no limit command has given any (the search keeps its own).
+// of the xboard settings; none when no limit command has given any.
 std::optional<SearchLimits> GoLimits(const char* goLine);
-// Before the engine thinks: GoLimits handed to the search.
+// Before the engine thinks: GoLimits handed to the search, or THINK_TIME_DEFAULT_MS when none.
 void ApplyGoLimits(const char* goLine);

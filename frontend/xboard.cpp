@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
+#include "frontend/limit_commands.h"
 #include "frontend/words.h"
 #include "search/search.h"
 #include "search/tablebase.h"
@@ -37,11 +38,13 @@ void OnEgtpath(const char* line) {
 }
 #endif
 
-// A new game is of standard chess until a "variant" command follows.
-void OnNew(const char*) {
+// A new game is of standard chess until a "variant" command follows, with the time control
+// of the last one but no depth or node limit.
+void OnNew(const char* line) {
   g_force = false;
   g_chess960 = false;
   g_pos.SetFEN(STARTING_FEN);
+  RunLimitCommand(line);
 }
 
 // "variant fischerandom" (Chess960) or "variant normal"; any other is no command of ours.

@@ -49,6 +49,8 @@ const int ROOT_PV_COUNT = 128;
 const int32 HISTORY_LIMIT = 0x7FF00000;
 // The depth of `tavik bench` when none is given.
 const int BENCH_DEFAULT_DEPTH = 10;
+// The time of a move when no limit is given (hard and soft limit, milliseconds).
+const int THINK_TIME_DEFAULT_MS = 2000;
 // The size of the transposition table when none is configured, in megabytes.
 const double HASH_DEFAULT_MB = 32;
 // The strength pause sleeps at most this long before it looks at the input again.
@@ -308,8 +310,8 @@ class Search {
   long long m_t0 = 0;  // NowMilliseconds() at the start of the search
   int32 m_depthLimit = 0;
   U64 m_nodesLimit = 0;
-  int32 m_hardLimit = 2000;
-  int32 m_softLimit = 2000;
+  int32 m_hardLimit = THINK_TIME_DEFAULT_MS;
+  int32 m_softLimit = THINK_TIME_DEFAULT_MS;
 
   // Set by the front end for a thinking search (analysis and test runs clear them): a mate
   // in this many moves or fewer, once found, ends the search (0: no such limit); the root

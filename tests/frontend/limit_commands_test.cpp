@@ -117,7 +117,10 @@ TEST(LimitCommands, EveryLimitGivenApplies) {
       {{"st 2", "st"}, "2000/0/0/1950/1950"},
       {{"level 40 5 3", "level 40", "time 6000"}, "60000/0/0/5914/2957"},
       {{"sd 4", "time"}, "0/4/0/0/0"},
-      {{"sd 4", "new", "otim 100"}, "0/4/0/0/0"},
+      {{"sd 4", "otim 100"}, "0/4/0/0/0"},
+      // "new" drops the depth and node limits and keeps the time control.
+      {{"sd 4", "sn 500", "level 0 5 0", "new", "time 6000"}, "60000/0/0/3000/1500"},
+      {{"st 2", "sd 6", "new"}, "2000/0/0/1950/1950"},
   };
   for (const Case& c : cases) {
     std::string where;
@@ -134,6 +137,11 @@ TEST(LimitCommands, OnlyLimitCommandsCountAsSettingsGiven) {
   for (const char* line : {"time 100", "st 1", "sd 3", "sn 9", "level 0 1 0", "limit 0 0 1"}) {
     EXPECT_TRUE(ReadXboardCommand(XboardSettings(), line).m_given) << line;
   }
+  // A new game after a depth or node limit alone has no limit left: the default time again.
+  XboardSettings settings;
+  for (const char* line : {"sd 3", "sn 9", "new"}) settings = ReadXboardCommand(settings, line);
+  EXPECT_FALSE(settings.m_given);
+  EXPECT_FALSE(settings.m_depth || settings.m_nodes);
 }
 
 }  // namespace

@@ -230,6 +230,24 @@ TEST_F(LimitsE2E, XboardZeroDepthAndNodesAreTheLeastSearch) {
   }
 }
 
+TEST_F(LimitsE2E, XboardNewGameDropsTheDepthAndNodeLimits) {
+  // After "new" the time control counts alone: the search goes past the depth of one ply the
+  // limit of the last game left, with a fixed time and with none given (the default time).
+  Start("xboard");
+  for (const char* timeControl : {"st 1", ""}) {
+    for (const char* limit : {"sd 1", "sn 1"}) {
+      m_engine.Send("new");
+      if (*timeControl) m_engine.Send(timeControl);
+      m_engine.Send(limit);
+      m_engine.Send("new");
+      m_engine.Send("go");
+      const std::string search = "\n" + m_engine.WaitFor("\nmove ", 30000);
+      m_engine.WaitFor("\n");
+      EXPECT_NE(search.find("\n  3 "), std::string::npos) << timeControl << limit << search;
+    }
+  }
+}
+
 TEST_F(LimitsE2E, TheTableIsInMemoryBeforeReadyok) {
   Start("uci");
   m_engine.Send("setoption name Hash value 256");
