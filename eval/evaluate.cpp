@@ -50,13 +50,11 @@ inline int SouthOf(int sq) { return sq < 56 ? sq + 8 : sq; }
 
 // The score from White's point of view given the material m: the part the lazy cut skips,
 // kept out of line so that the cut returns without the register saves this part needs.
-__attribute__((noinline)) int Positional(const Position& pos, int m) {
+__attribute__((noinline)) int Positional(const Position& pos, int m, PawnTable& pawns) {
   const int side = pos.Side();
 
   // Pawn structure from the pawn table, refilled on a miss.
-  const uint32 key = pos.PawnHash();
-  PawnEntry& entry = g_pawnHash[key & (PAWN_HASH_SIZE - 1)];
-  if (entry.m_lock != key) entry.Read(pos);
+  const PawnEntry& entry = pawns.Of(pos);
   int e = entry.m_score;
 
   const U64 occ = pos.Occupied();
@@ -154,7 +152,7 @@ __attribute__((noinline)) int Positional(const Position& pos, int m) {
 
 }  // namespace
 
-int Evaluate(const Position& pos, int alpha, int beta) {
+int Evaluate(const Position& pos, int alpha, int beta, PawnTable& pawns) {
   // Material and the bishop pair (exactly two bishops).
   int m = pos.Material(WHITE) - pos.Material(BLACK);
   if (pos.Count(BW) == 2) m += BishopPair;
@@ -166,6 +164,12 @@ int Evaluate(const Position& pos, int alpha, int beta) {
   if (ms <= alpha - LazyEval) return alpha;
   if (ms >= beta + LazyEval) return beta;
 
-  const int t = Positional(pos, m);
+  const int t = Positional(pos, m, pawns);
   return side == WHITE ? t : -t;
+}
+
+int Evaluate(const Position& pos, int alpha, int beta) {
+  // The pawn table of evaluations outside any search.
+  static PawnTable s_pawns;
+  return Evaluate(pos, alpha, beta, s_pawns);
 }

@@ -8,9 +8,7 @@
 #include "board/bitboards.h"
 #include "eval/weights.h"
 
-PawnEntry g_pawnHash[PAWN_HASH_SIZE];
-
-void ClearPawnHash() { std::fill(std::begin(g_pawnHash), std::end(g_pawnHash), PawnEntry()); }
+void PawnTable::Clear() { std::fill(std::begin(m_entries), std::end(m_entries), PawnEntry()); }
 
 namespace {
 // Shield defect of one file, indexed by how many rows its rearmost own pawn stands in front

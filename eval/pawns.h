@@ -1,5 +1,5 @@
-// The pawn-structure table: per pawn skeleton the rearmost pawn of each file and colour, the
-// pawn score and the passed pawns, cached by the 32-bit pawn key; and the kings' pawn shields.
+// The pawn-structure table (one per search): per pawn skeleton the rearmost pawn of each file
+// and colour, the pawn score and the passed pawns, cached by the 32-bit pawn key; the shields.
 #pragma once
 
 #include "base/types.h"
@@ -26,9 +26,19 @@ struct alignas(64) PawnEntry {
 
 const int PAWN_HASH_SIZE = 8192;
 // Indexed by key AND (PAWN_HASH_SIZE - 1); always overwritten on a miss.
-extern PawnEntry g_pawnHash[PAWN_HASH_SIZE];
-// Every entry back to the default one, as at start-up.
-void ClearPawnHash();
+struct PawnTable {
+  // The entry of pos's pawns, read into its slot on a miss.
+  const PawnEntry& Of(const Position& pos) {
+    const uint32 key = pos.PawnHash();
+    PawnEntry& entry = m_entries[key & (PAWN_HASH_SIZE - 1)];
+    if (entry.m_lock != key) entry.Read(pos);
+    return entry;
+  }
+  // Every entry back to the default one, as at start-up.
+  void Clear();
+
+  PawnEntry m_entries[PAWN_HASH_SIZE];
+};
 
 // Pawn-shield defect count, 0..9, of a king of that colour on kingSquare.
 inline int PawnShieldWhite(const PawnEntry& entry, uint8 kingSquare) {

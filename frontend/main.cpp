@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   InitInput();
   InitBitboards();
   Position::InitHashNumbers();
-  g_search.SetHashMB(
-      g_config.GetDoubleInRange("HashMB", HASH_DEFAULT_MB, HASH_MIN_MB, HASH_MAX_MB));
+  g_tt.Resize(g_config.GetDoubleInRange("HashMB", HASH_DEFAULT_MB, HASH_MIN_MB, HASH_MAX_MB),
+              false);
   g_search.m_setOption = SetOption;
   g_search.m_ponderInput = ReadPonderLine;
   g_search.m_ownBook = g_config.GetInt("OwnBook", 1) != 0;

@@ -33,9 +33,8 @@ OptionValue Text(const std::string& text) {
 }
 
 const UciOption OPTIONS[] = {
-    {"Hash", OPTION_SPIN, HASH_MIN_MB, HASH_MAX_MB,
-     [] { return Number(llround(g_search.HashMB())); },
-     [](const OptionValue& v) { g_search.SetHashMB(double(v.m_number)); }},
+    {"Hash", OPTION_SPIN, HASH_MIN_MB, HASH_MAX_MB, [] { return Number(llround(g_tt.MB())); },
+     [](const OptionValue& v) { g_tt.Resize(double(v.m_number), false); }},
     {"MultiPV", OPTION_SPIN, MULTIPV_MIN, MULTIPV_MAX, [] { return Number(g_search.m_multiPV); },
      [](const OptionValue& v) { g_search.m_multiPV = int32(v.m_number); }},
     {"UCI_LimitStrength", OPTION_CHECK, 0, 1, [] { return Number(LimitStrengthInEffect()); },

@@ -198,9 +198,8 @@ void ResetEngine() {
   ApplyLimitStrength(false);
   ApplyLimitKNPS(NO_KNPS);
   ApplyElo(ELO_MAX);
-  if (g_search.m_hashSize != U64(HASH_MB * BYTES_PER_MB / sizeof(HashEntry)))
-    g_search.SetHashMB(HASH_MB);
-  g_search.ClearHash();
+  if (g_tt.Size() != U64(HASH_MB * BYTES_PER_MB / sizeof(HashSlot))) g_tt.Resize(HASH_MB, true);
+  g_tt.Clear();
 }
 
 // Before each line: the default limits, and a node rate that keeps pauses short.

@@ -3,6 +3,8 @@
 // castling named by the rook's square; 0 is no move.
 #pragma once
 
+#include <cstddef>
+
 #include "base/types.h"
 
 class Move {

@@ -55,15 +55,16 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   // no en-passant square).
   const bool tryNull = !isNull && !inCheck && m_pos.MatIndex(m_pos.Side()) >= NULL_MOVE_MIN_PHASE &&
                        depth >= NULL_MOVE_MIN_DEPTH;
-  if (tryNull) PrefetchHash(m_pos.Key() ^ Position::s_ZobristSide ^ m_pos.EP() ^ NO_SQUARE);
+  if (tryNull) g_tt.Prefetch(m_pos.Key() ^ Position::s_ZobristSide ^ m_pos.EP() ^ NO_SQUARE);
 
   // The table: its move orders the moves; a deep enough entry may settle the node.
   Move hashMove = 0;
-  if (const HashEntry* entry = ProbeHash()) {
-    hashMove = entry->m_mv;
-    if (entry->m_depth >= depth) {
-      const int score = ScoreFromHash(entry->m_score, ply);
-      const uint8 type = entry->m_flags & HASH_TYPE_BITS;
+  HashEntry entry;
+  if (ProbeHash(&entry)) {
+    hashMove = entry.m_mv;
+    if (entry.m_depth >= depth) {
+      const int score = ScoreFromHash(entry.m_score, ply);
+      const uint8 type = entry.m_flags & HASH_TYPE_BITS;
       if (type == HASH_EXACT) return score;
       if (score <= alpha && type == HASH_ALPHA) return alpha;
       if (score >= beta && type == HASH_BETA) return beta;
@@ -91,7 +92,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   // Razoring and futility in a null window near the horizon.
   if (!inCheck && beta - alpha <= 1 && depth >= 1 && depth <= 3) {
     const int margin = (depth == 1 ? VAL_P : depth == 2 ? VAL_B : VAL_R) - PRUNING_MARGIN_SLACK;
-    const int e = Evaluate(m_pos, alpha - margin, beta + margin);
+    const int e = Evaluate(m_pos, alpha - margin, beta + margin, m_pawns);
     if (e <= alpha - margin) return AlphaBetaQ(alpha, beta, ply, 0);
     if (e >= beta + margin) return beta;
   }
@@ -118,13 +119,13 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   // The move loop. Each child probes the table first: the moves are picked one ahead, and
   // the slot of the next move's child is fetched while this move is searched.
   Move next = list.Size() > 0 ? list.GetNthBest(0) : Move();
-  if (next) PrefetchHash(KeyAfter(m_pos, next));
+  if (next) g_tt.Prefetch(KeyAfter(m_pos, next));
   for (int i = 0; i < list.Size(); ++i) {
     // The next best move; illegal ones are skipped.
     const Move mv = next;
     if (i + 1 < list.Size()) {
       next = list.GetNthBest(i + 1);
-      PrefetchHash(KeyAfter(m_pos, next));
+      g_tt.Prefetch(KeyAfter(m_pos, next));
     }
     if (!m_pos.MakeMove(mv, exposing)) continue;
     // Count the try.
@@ -199,7 +200,7 @@ int Search::AlphaBetaQ(int alpha, int beta, int ply, int qply) {
   const bool inCheck = m_pos.InCheck();
 
   // Stand pat on the static score, but not while in check.
-  const int e = Evaluate(m_pos, alpha, beta);
+  const int e = Evaluate(m_pos, alpha, beta, m_pawns);
   int best = (!inCheck && e > alpha) ? e : alpha;
   if (best >= beta) return beta;
 

@@ -5,7 +5,7 @@
 
 void Search::StartAnalyze(const Position& pos) {
   // A new table generation; no limits.
-  AdvanceHashAge();
+  g_tt.AdvanceAge();
   SetLimits(0, 0, 0, 0, 0);
   // Analysis mode, counters, clock, our copy, an empty table.
   BeginSearch(pos, MODE_ANALYZE);

@@ -63,7 +63,7 @@ void RunBench(int depth) {
   Position pos;
   for (int i = 0; i < BENCH_COUNT; ++i) {
     pos.SetFEN(BENCH_FENS[i]);
-    search.SetHashMB(16);
+    g_tt.Resize(16, true);
     search.SetLimits(0, depth, 0, 0, 0);
     search.StartThinking(pos);
     total += search.m_nodes;

@@ -76,7 +76,7 @@ bool Search::StartEpd(const Position& pos, const char* line, int reps, int* tota
   const EpdMoves named = ReadEpdMoves(line, root);
 
   // A new table generation; test mode, counters, clock, our copy, an empty table.
-  AdvanceHashAge();
+  g_tt.AdvanceAge();
   BeginSearch(pos, MODE_EPDTEST);
 
   // Unsolved, the position costs the full time.

@@ -57,8 +57,8 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
   }
 
   // The table's move orders the root; the root never takes a cut-off from it.
-  const HashEntry* entry = ProbeHash();
-  const Move hashMove = entry ? entry->m_mv : Move(0);
+  HashEntry entry;
+  const Move hashMove = ProbeHash(&entry) ? entry.m_mv : Move(0);
 
   // Generate and order the root moves.
   MoveList& list = GenerateOrdered(0, inCheck, hashMove);
@@ -198,7 +198,7 @@ void Search::ReportBookMove(Move bookMove) {
   BeginSearch(after, MODE_THINKING);
   MultiPVEntry entry;
   entry.m_pv.assign(1, bookMove);
-  entry.m_score = ScoreBeforeTheMove(Evaluate(after, -INFINITE_SCORE, INFINITE_SCORE));
+  entry.m_score = ScoreBeforeTheMove(Evaluate(after, -INFINITE_SCORE, INFINITE_SCORE, m_pawns));
   int shownDepth = 1;
   Deepen(REOPEN_BOTH_SIDES, [&](const IterationResult& iteration) {
     if (!iteration.InWindow()) return true;
@@ -218,8 +218,8 @@ void Search::ReportBookMove(Move bookMove) {
 Move Search::ExpectedReply(Move best) {
   const Move fromLine = m_iterPV.size() >= 2 && m_iterPV[0] == best ? m_iterPV[1] : Move(0);
   if (!m_pos.MakeMove(best)) return 0;
-  const HashEntry* entry = fromLine ? nullptr : ProbeHash();
-  const Move reply = fromLine ? fromLine : entry ? entry->m_mv : Move(0);
+  HashEntry entry;
+  const Move reply = fromLine ? fromLine : ProbeHash(&entry) ? entry.m_mv : Move(0);
   // Only a move the generator gives and that keeps the king safe: a table slot may hold the
   // move of another position with the same slot check.
   bool legal = false;
@@ -241,7 +241,7 @@ void Search::StartThinking(Position& pos) {
   const bool quiet = m_benchMode;
 
   // A new table generation; no line yet, no reply expected.
-  AdvanceHashAge();
+  g_tt.AdvanceAge();
   m_iterPV.clear();
   m_expectedReply = 0;
 

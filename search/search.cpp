@@ -15,16 +15,12 @@ Search g_search;
 
 Search::Search() : m_aspiration(VAL_P) {}
 
-Search::~Search() { ReleaseTable(m_hashTable); }
-
-void Search::ClearHash() {
-  if (m_hashTable) memset(static_cast<void*>(m_hashTable), 0, m_hashSize * sizeof(HashEntry));
-}
+Search::~Search() = default;
 
 void Search::ResetTables() {
-  ClearHash();
-  m_hashAge = 0;
-  ClearPawnHash();
+  g_tt.Clear();
+  g_tt.ResetAge();
+  m_pawns.Clear();
 }
 
 void Search::ClearHistory() {
@@ -57,7 +53,7 @@ void Search::BeginSearch(const Position& pos, int mode) {
   // Analysis and test runs start from an empty table and search every move to the end; a
   // game keeps what earlier moves found.
   if (mode != MODE_THINKING) {
-    ClearHash();
+    g_tt.Clear();
     m_mateLimit = 0;
     m_rootMoves.clear();
   }

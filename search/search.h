@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "base/modulo.h"
 #include "base/types.h"
 #include "board/position.h"
+#include "eval/pawns.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
+#include "search/tt.h"
 
 const int MAX_PLY = 64;
 // The tree searches look at the input whenever the node count is a multiple of this (a power
@@ -51,8 +52,6 @@ const int32 HISTORY_LIMIT = 0x7FF00000;
 const int BENCH_DEFAULT_DEPTH = 10;
 // The time of a move when no limit is given (hard and soft limit, milliseconds).
 const int THINK_TIME_DEFAULT_MS = 2000;
-// The size of the transposition table when none is configured, in megabytes.
-const double HASH_DEFAULT_MB = 32;
 // The strength pause sleeps at most this long before it looks at the input again.
 const long long PAUSE_SLICE_MS = 10;
 // A ponder search that has ended by itself looks at the input this often until the ponder hit
@@ -60,21 +59,6 @@ const long long PAUSE_SLICE_MS = 10;
 const int PONDER_POLL_MS = 2;
 
 enum { MODE_IDLE = 0, MODE_ANALYZE = 1, MODE_THINKING = 2, MODE_EPDTEST = 3 };
-
-// Bound types in the high four bits of HashEntry::m_flags; the low four bits hold the age.
-enum : uint8 { HASH_ALPHA = 0x10, HASH_BETA = 0x20, HASH_EXACT = 0x40 };
-const uint8 HASH_TYPE_BITS = 0xF0, HASH_AGE_BITS = 0x0F;
-// Megabytes of table are counted in units of this many bytes.
-const double BYTES_PER_MB = 1048576.0;
-
-// One table slot. All zero when cleared (type 0).
-struct HashEntry {
-  int8 m_depth;    // remaining depth of the search that wrote it
-  int32 m_score;   // stored form: mate scores relative to the node
-  U64 m_hashLock;  // full table key of the position
-  Move m_mv;       // best or refuting move, or 0
-  uint8 m_flags;   // bound type | age
-};
 
 // One root move's line and score from the current iteration.
 struct MultiPVEntry {
@@ -109,9 +93,7 @@ class Search {
 
   // Entry operations of the front end.
   void SetLimits(int restTime, int depthLimit, U64 nodesLimit, int hardLimit, int softLimit);
-  void SetHashMB(double mb);
   void SetElo(int elo);
-  void ClearHash();
   // "Clear Hash": the table, its generation and the pawn table as a fresh engine has them, so
   // that the next search is node for node that of a new process.
   void ResetTables();
@@ -138,15 +120,12 @@ class Search {
               const std::function<bool(const IterationResult&)>& afterIteration);
   int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull);
   int AlphaBetaQ(int alpha, int beta, int ply, int qply);
-  HashEntry* ProbeHash();
-  // Starts loading the slot of key into the cache (nothing else changes), both of its cache
-  // lines when it straddles two.
-  void PrefetchHash(U64 key) const {
-    const HashEntry* entry = &m_hashTable[m_hashSlot.Of(key)];
-    __builtin_prefetch(entry);
-    __builtin_prefetch(reinterpret_cast<const char*>(entry + 1) - 1);
+  // The table's entry of m_pos into *entry; false when it has none.
+  bool ProbeHash(HashEntry* entry) const { return g_tt.Probe(m_pos.Key(), entry); }
+  // A result of m_pos at ply into the table.
+  void RecordHash(Move mv, int8 depth, int score, uint8 type, int ply) {
+    g_tt.Store(m_pos.Key(), mv, depth, ScoreToHash(score, ply), type);
   }
-  void RecordHash(Move mv, int8 depth, int score, uint8 type, int ply);
   // The table key (Position::Key) of pos after MakeMove(mv) for a move it accepts, worked out
   // from the move alone, so that the child's slot can be fetched before the move is made.
   // A castling by the rook's square (Chess960) is taken for a king move: its slot is only
@@ -250,10 +229,6 @@ class Search {
     else
       m_killers[ply] = mv;
   }
-  // A new table generation: entries of earlier searches give way to this one's.
-  void AdvanceHashAge() { m_hashAge = (m_hashAge + 1) & HASH_AGE_BITS; }
-  // The size of the table in megabytes.
-  double HashMB() const { return double(m_hashSize) * double(sizeof(HashEntry)) / BYTES_PER_MB; }
   // Node entry common to both tree searches: count, pause, limits, input poll.
   void EnterNode();
 
@@ -269,15 +244,10 @@ class Search {
     return value;
   }
 
-  // Members. Invariants: m_hashSize >= 1 once sized, and
-  // m_hashTable holds m_hashSize entries; every per-ply array is indexed by ply < MAX_PLY
-  // (Perft indexes m_lists by remaining depth instead).
+  // Members. Invariant: every per-ply array is indexed by ply < MAX_PLY (Perft indexes
+  // m_lists by remaining depth instead).
   int m_mode = MODE_IDLE;
   bool m_stop = false;
-  HashEntry* m_hashTable = nullptr;
-  uint8 m_hashAge = 0;
-  U64 m_hashSize = 0;
-  Modulo m_hashSlot;  // key % m_hashSize: the slot of a key
   int32 m_histTry[14][64] = {};
   int32 m_histSuccess[14][64] = {};
   int32 m_iterDepth = 0;
@@ -303,6 +273,7 @@ class Search {
   // only moves on), so nodes below it take no strength pause and need no look at the clock.
   U64 m_rateCheckNodes = 0;
   Position m_pos;
+  PawnTable m_pawns;
   std::vector<Move> m_PV[MAX_PLY];
   int32 m_restTime = 0;
   std::vector<Move> m_iterPV;

@@ -1,42 +1,52 @@
-// The transposition table: sizing, lookup of the current position and the store with its
-// replacement rule. One entry per slot, slot = key modulo the number of entries.
+// The transposition table: sizing, clearing and the store with its replacement rule. One entry
+// per slot, slot = key modulo the number of slots.
+#include "search/tt.h"
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/io.h"
 #include "base/platform.h"
-#include "search/search.h"
 
-static_assert(sizeof(HashEntry) == 24, "a table of a given size in MB holds 24-byte entries");
+static_assert(sizeof(HashSlot) == 24, "a table of a given size in MB holds 24-byte slots");
 
-// Entries for mb megabytes, truncated; a request for none gives one entry. Requests beyond
-// any machine are clamped before the conversion and then fail to be allocated.
-static U64 EntriesFor(double mb) {
-  const double wanted = mb * BYTES_PER_MB / double(sizeof(HashEntry));
+TranspositionTable g_tt;
+
+namespace {
+
+// Slots for mb megabytes, truncated; a request for none gives one slot. Requests beyond any
+// machine are clamped before the conversion and then fail to be allocated.
+U64 SlotsFor(double mb) {
+  const double wanted = mb * BYTES_PER_MB / double(sizeof(HashSlot));
   if (!(wanted >= 1.0)) return 1;
   return wanted < 9.0e18 ? U64(wanted) : U64(9000000000000000000ULL);
 }
 
-// A new cleared table of size entries, or null; failure is reported, never thrown.
-static HashEntry* NewTable(U64 size) {
-  if (size > SIZE_MAX / sizeof(HashEntry)) return nullptr;
-  return static_cast<HashEntry*>(AllocateTable(size * sizeof(HashEntry)));
+// A new cleared table of size slots, or null; failure is reported, never thrown.
+HashSlot* NewTable(U64 size) {
+  if (size > SIZE_MAX / sizeof(HashSlot)) return nullptr;
+  return static_cast<HashSlot*>(AllocateTable(size * sizeof(HashSlot)));
 }
 
-void Search::SetHashMB(double mb) {
-  U64 size = EntriesFor(mb);
-  HashEntry* table = NewTable(size);
+}  // namespace
+
+TranspositionTable::~TranspositionTable() { ReleaseTable(m_slots); }
+
+void TranspositionTable::Resize(double mb, bool quiet) {
+  U64 size = SlotsFor(mb);
+  HashSlot* table = NewTable(size);
   if (!table) {
     const char* prefix = g_protocol == PROTOCOL_UCI ? "info string " : "";
-    if (m_hashTable) {
+    if (m_slots) {
       Out("%sNot enough memory for a hash table of %g MB; keeping %llu entries\n", prefix, mb,
-          static_cast<unsigned long long>(m_hashSize));
+          static_cast<unsigned long long>(m_size));
       return;
     }
-    // No table to keep (at start-up): the default size, or a single entry at worst.
+    // No table to keep (at start-up): the default size, or a single slot at worst.
     Out("%sNot enough memory for a hash table of %g MB; using %g MB\n", prefix, mb,
         HASH_DEFAULT_MB);
-    size = EntriesFor(HASH_DEFAULT_MB);
+    size = SlotsFor(HASH_DEFAULT_MB);
     table = NewTable(size);
     if (!table) {
       Out("%sNot enough memory for a hash table of %g MB; using one entry\n", prefix,
@@ -51,36 +61,34 @@ void Search::SetHashMB(double mb) {
   }
 
   // Release the old table and take the new one.
-  ReleaseTable(m_hashTable);
-  m_hashTable = table;
-  m_hashSize = size;
-  m_hashSlot = Modulo(size);
+  ReleaseTable(m_slots);
+  m_slots = table;
+  m_size = size;
+  m_slotOf = Modulo(size);
   // The system maps a page on its first write: every page written now, so that no search
   // pays for them.
-  ClearHash();
+  Clear();
 
-  if (g_protocol != PROTOCOL_UCI && !m_benchMode) {
-    Out("main hash: %8lld nodes = ", static_cast<long long>(m_hashSize));
-    Out("%lf MB\n", HashMB());
+  if (g_protocol != PROTOCOL_UCI && !quiet) {
+    Out("main hash: %8lld nodes = ", static_cast<long long>(m_size));
+    Out("%lf MB\n", MB());
   }
 }
 
-HashEntry* Search::ProbeHash() {
-  const U64 key = m_pos.Key();
-  HashEntry* entry = &m_hashTable[m_hashSlot.Of(key)];
-  return entry->m_hashLock == key ? entry : nullptr;
+void TranspositionTable::Clear() {
+  if (m_slots) memset(static_cast<void*>(m_slots), 0, m_size * sizeof(HashSlot));
 }
 
-void Search::RecordHash(Move mv, int8 depth, int score, uint8 type, int ply) {
-  // The slot of the key.
-  const U64 key = m_pos.Key();
-  HashEntry& entry = m_hashTable[m_hashSlot.Of(key)];
+void TranspositionTable::Store(U64 key, Move mv, int8 depth, int storedScore, uint8 type) {
+  HashSlot& slot = m_slots[m_slotOf.Of(key)];
 
   // An entry of this search stays unless the new result is worth more; an entry of an
-  // earlier search is always replaced.
-  if ((entry.m_flags & HASH_AGE_BITS) == m_hashAge) {
-    const uint8 oldType = entry.m_flags & HASH_TYPE_BITS;
-    const bool deeper = depth >= entry.m_depth;
+  // earlier search is always replaced. The words read may be torn: the rule then only
+  // decides between two results of the same worth.
+  const HashEntry old = Unpack(__atomic_load_n(&slot.m_data, __ATOMIC_RELAXED), 0);
+  if ((old.m_flags & HASH_AGE_BITS) == m_age) {
+    const uint8 oldType = old.m_flags & HASH_TYPE_BITS;
+    const bool deeper = depth >= old.m_depth;
     bool replace;
     if (oldType == HASH_ALPHA)
       replace = type != HASH_ALPHA || deeper;
@@ -94,9 +102,9 @@ void Search::RecordHash(Move mv, int8 depth, int score, uint8 type, int ply) {
   }
 
   // Write the whole entry, the move even when it is 0.
-  entry.m_depth = depth;
-  entry.m_score = ScoreToHash(score, ply);
-  entry.m_hashLock = key;
-  entry.m_mv = mv;
-  entry.m_flags = uint8(type | m_hashAge);
+  const U64 data = U64(mv.Data()) | U64(uint8(depth)) << 32 | U64(uint8(type | m_age)) << 40;
+  const U64 score = U64(int64_t(storedScore));
+  __atomic_store_n(&slot.m_check, key ^ data ^ score, __ATOMIC_RELAXED);
+  __atomic_store_n(&slot.m_data, data, __ATOMIC_RELAXED);
+  __atomic_store_n(&slot.m_score, score, __ATOMIC_RELAXED);
 }

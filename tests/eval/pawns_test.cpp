@@ -57,8 +57,9 @@ TEST(PawnEntry, PawnlessStartState) {
   }
   EXPECT_EQ(fresh.m_passed[WHITE] | fresh.m_passed[BLACK], 0u);
   EXPECT_EQ(read.m_passed[WHITE] | read.m_passed[BLACK], 0u);
-  EXPECT_EQ(g_pawnHash[PAWN_HASH_SIZE - 1].m_lock, 0u);
-  EXPECT_EQ(RearRows(g_pawnHash[PAWN_HASH_SIZE - 1], BLACK), RearRows(read, BLACK));
+  static PawnTable table;
+  EXPECT_EQ(table.m_entries[PAWN_HASH_SIZE - 1].m_lock, 0u);
+  EXPECT_EQ(RearRows(table.m_entries[PAWN_HASH_SIZE - 1], BLACK), RearRows(read, BLACK));
 }
 
 struct StructureCase {

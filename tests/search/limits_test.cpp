@@ -111,7 +111,7 @@ TEST_F(LimitsTest, StrengthPauseKeepsTheCountsAndListens) {
   long long start;
   {
     CaptureStdout out;
-    s.SetHashMB(16);
+    g_tt.Resize(16, true);
     start = NowMilliseconds();
     s.StartThinking(pos);
   }

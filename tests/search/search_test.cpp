@@ -110,11 +110,11 @@ TEST_F(ThinkingTest, MatesAreFoundAndPlayedAtTheirDepth) {
     EXPECT_EQ(Long(pos.Undos().back().m_mv), c.move) << c.fen;
     // The root entry holds the exact mate score.
     g_search.m_pos = root;
-    const HashEntry* entry = g_search.ProbeHash();
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->m_flags & HASH_TYPE_BITS, HASH_EXACT);
-    EXPECT_EQ(entry->m_score, CHECKMATE_SCORE - c.plies) << c.fen;
-    EXPECT_EQ(entry->m_mv, g_search.m_iterPV[0]);
+    HashEntry entry;
+    ASSERT_TRUE(g_search.ProbeHash(&entry));
+    EXPECT_EQ(entry.m_flags & HASH_TYPE_BITS, HASH_EXACT);
+    EXPECT_EQ(entry.m_score, CHECKMATE_SCORE - c.plies) << c.fen;
+    EXPECT_EQ(entry.m_mv, g_search.m_iterPV[0]);
   }
 }
 
@@ -132,7 +132,7 @@ TEST_F(ThinkingTest, DepthOnePlaysTheDepthOneMove) {
   const Move depthOne = g_search.m_PV[0][0];
   const U64 depthOneNodes = g_search.m_nodes;
 
-  g_search.SetHashMB(16);
+  g_tt.Resize(16, true);
   g_search.SetLimits(0, 1, 0, 0, 0);
   const std::string out = Think(pos);
   EXPECT_EQ(Long(pos.Undos().back().m_mv), Long(depthOne));
@@ -176,7 +176,7 @@ TEST_F(ThinkingTest, FailedIterationsLengthenTheTimeOnALongClock) {
   };
   for (const auto& c : cases) {
     Position pos = start;
-    g_search.SetHashMB(16);
+    g_tt.Resize(16, true);
     g_search.SetLimits(c.rest, 5, 0, c.hard, c.soft);
     g_search.StartThinking(pos);
     EXPECT_EQ(g_search.m_hardLimit, c.hardAfter) << c.hard;
@@ -192,7 +192,7 @@ TEST_F(ThinkingTest, SearchesAreDeterministic) {
     std::string moves[2];
     for (int run = 0; run < 2; ++run) {
       Position pos = FromFen(fen);
-      g_search.SetHashMB(16);
+      g_tt.Resize(16, true);
       g_search.SetLimits(0, 6, 0, 0, 0);
       g_search.StartThinking(pos);
       nodes[run] = g_search.m_nodes;
@@ -365,7 +365,7 @@ TEST_F(ThinkingTest, AFailedIterationIsSearchedAgainWithTheWindowReopenedAsAsked
   };
   const int aspiration = g_search.m_aspiration;
   for (const auto& c : cases) {
-    g_search.ClearHash();
+    g_tt.Clear();
     g_search.BeginSearch(FromFen("rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8"),
                          MODE_THINKING);
     g_search.m_aspiration = 2;
@@ -454,7 +454,7 @@ TEST_F(TreeTest, RootScoresAtTheEndsOfTheirWindowAreBounds) {
   const Position root = FromFen(STARTING_FEN);
   const auto run = [&](int alpha, int beta, int multiPV) {
     s.BeginSearch(root, MODE_THINKING);
-    s.ClearHash();
+    g_tt.Clear();
     s.m_multiPV = multiPV;
     s.AlphaBetaRoot(alpha, beta, 2);
   };

@@ -47,7 +47,7 @@ class SearchTest : public ::testing::Test {
     s.m_limitStrength = false;
     s.m_infinite = false;
     s.m_benchMode = true;
-    s.SetHashMB(16);
+    g_tt.Resize(16, true);
     s.SetLimits(0, 0, 0, 0, 0);
     ClearSearchState();
   }

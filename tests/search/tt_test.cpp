@@ -2,7 +2,9 @@
 // key a move leads to.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/search/search_test_util.h"
@@ -22,38 +24,35 @@ TEST_F(TTTest, SizesFollowTwentyFourBytesPerEntry) {
     U64 entries;
   } cases[] = {{32, 1398101}, {1, 43690}, {16, 699050}, {0, 1}, {0.00001, 1}, {-5, 1}};
   for (const auto& c : cases) {
-    g_search.SetHashMB(c.mb);
-    EXPECT_EQ(g_search.m_hashSize, c.entries) << c.mb << " MB";
+    g_tt.Resize(c.mb, true);
+    EXPECT_EQ(g_tt.Size(), c.entries) << c.mb << " MB";
   }
 }
 
 TEST_F(TTTest, SizeLineIsPrintedOutsideUci) {
-  g_search.m_benchMode = false;
   {
     CaptureStdout out;
-    g_search.SetHashMB(32);
+    g_tt.Resize(32, false);
     EXPECT_EQ(out.Text(), "main hash:  1398101 nodes = 31.999992 MB\n");
   }
   g_protocol = PROTOCOL_UCI;
   CaptureStdout out;
-  g_search.SetHashMB(1);
+  g_tt.Resize(1, false);
   EXPECT_EQ(out.Text(), "");
-  EXPECT_EQ(g_search.m_hashSize, 43690u);
+  EXPECT_EQ(g_tt.Size(), 43690u);
 }
 
 TEST_F(TTTest, FailedAllocationKeepsThePreviousTable) {
-  g_search.SetHashMB(1);
-  g_search.m_benchMode = false;
-  HashEntry* before = g_search.m_hashTable;
+  g_tt.Resize(1, true);
+  const HashSlot* before = g_tt.Slots();
   for (double mb : {1e9, 1e30}) {
     CaptureStdout out;
-    g_search.SetHashMB(mb);
+    g_tt.Resize(mb, true);
     EXPECT_NE(out.Text().find("Not enough memory"), std::string::npos) << mb;
-    EXPECT_EQ(g_search.m_hashTable, before);
-    EXPECT_EQ(g_search.m_hashSize, 43690u);
+    EXPECT_EQ(g_tt.Slots(), before);
+    EXPECT_EQ(g_tt.Size(), 43690u);
   }
   // The engine still searches with it.
-  g_search.m_benchMode = true;
   Position pos = FromFen(STARTING_FEN);
   g_search.SetLimits(0, 2, 0, 0, 0);
   g_search.StartThinking(pos);
@@ -72,12 +71,12 @@ TEST_F(TTTest, MateScoresAreStoredAsDistanceFromTheNode) {
   };
   g_search.m_pos = FromFen(STARTING_FEN);
   for (const auto& c : cases) {
-    g_search.ClearHash();
+    g_tt.Clear();
     g_search.RecordHash(Move(E2, E4, PW), 5, c.score, HASH_EXACT, c.ply);
-    const HashEntry* entry = g_search.ProbeHash();
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->m_score, c.stored) << c.score;
-    EXPECT_EQ(Search::ScoreFromHash(entry->m_score, c.readPly), c.read) << c.score;
+    HashEntry entry;
+    ASSERT_TRUE(g_search.ProbeHash(&entry));
+    EXPECT_EQ(entry.m_score, c.stored) << c.score;
+    EXPECT_EQ(Search::ScoreFromHash(entry.m_score, c.readPly), c.read) << c.score;
   }
 }
 
@@ -100,38 +99,38 @@ TEST_F(TTTest, ReplacementRuleWithinOneSearch) {
   g_search.m_pos = FromFen(STARTING_FEN);
   const Move oldMove(E2, E4, PW), newMove(D2, D4, PW);
   for (const auto& c : cases) {
-    g_search.ClearHash();
+    g_tt.Clear();
     if (c.oldType) g_search.RecordHash(oldMove, int8(c.oldDepth), 10, c.oldType, 0);
     g_search.RecordHash(newMove, int8(c.newDepth), 20, c.newType, 0);
-    const HashEntry* entry = g_search.ProbeHash();
-    ASSERT_NE(entry, nullptr);
-    const bool replaced = entry->m_mv == newMove;
+    HashEntry entry;
+    ASSERT_TRUE(g_search.ProbeHash(&entry));
+    const bool replaced = entry.m_mv == newMove;
     EXPECT_EQ(replaced, c.replaced)
         << int(c.oldType) << "/" << c.oldDepth << " <- " << int(c.newType) << "/" << c.newDepth;
     if (replaced) {
-      EXPECT_EQ(entry->m_flags, c.newType | g_search.m_hashAge);
-      EXPECT_EQ(entry->m_depth, c.newDepth);
+      EXPECT_EQ(entry.m_flags, c.newType | g_tt.Age());
+      EXPECT_EQ(entry.m_depth, c.newDepth);
     }
   }
 }
 
 TEST_F(TTTest, EntriesOfAnEarlierSearchAlwaysGiveWay) {
   g_search.m_pos = FromFen(STARTING_FEN);
-  g_search.ClearHash();
+  g_tt.Clear();
   g_search.RecordHash(Move(E2, E4, PW), 9, 10, HASH_EXACT, 0);
-  g_search.AdvanceHashAge();
+  g_tt.AdvanceAge();
   g_search.RecordHash(0, 1, -5, HASH_ALPHA, 0);
-  const HashEntry* entry = g_search.ProbeHash();
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->m_mv, Move(0));  // the empty move is stored too
-  EXPECT_EQ(entry->m_depth, 1);
-  EXPECT_EQ(entry->m_score, -5);
-  EXPECT_EQ(entry->m_flags, HASH_ALPHA | g_search.m_hashAge);
+  HashEntry entry;
+  ASSERT_TRUE(g_search.ProbeHash(&entry));
+  EXPECT_EQ(entry.m_mv, Move(0));  // the empty move is stored too
+  EXPECT_EQ(entry.m_depth, 1);
+  EXPECT_EQ(entry.m_score, -5);
+  EXPECT_EQ(entry.m_flags, HASH_ALPHA | g_tt.Age());
 }
 
 TEST_F(TTTest, OneEntryTableStillSearches) {
-  g_search.SetHashMB(0);
-  ASSERT_EQ(g_search.m_hashSize, 1u);
+  g_tt.Resize(0, true);
+  ASSERT_EQ(g_tt.Size(), 1u);
   Position pos =
       FromFen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
   g_search.SetLimits(0, 5, 0, 0, 0);
@@ -144,11 +143,69 @@ TEST_F(TTTest, EveryThinkingSearchAdvancesTheAge) {
   Position start = FromFen(STARTING_FEN);
   g_search.SetLimits(0, 1, 0, 0, 0);
   for (int i = 0; i < 17; ++i) {
-    const uint8 before = g_search.m_hashAge;
+    const uint8 before = g_tt.Age();
     Position pos = start;
     g_search.StartThinking(pos);
-    EXPECT_EQ(g_search.m_hashAge, (before + 1) % 16);
+    EXPECT_EQ(g_tt.Age(), (before + 1) % 16);
   }
+}
+
+// A slot whose words come from two stores (as when two threads write it at once) is no entry
+// of either position; each store alone is found whole.
+TEST_F(TTTest, TornSlotIsNoEntry) {
+  g_tt.Resize(0, true);  // one slot
+  HashSlot& slot = const_cast<HashSlot&>(*g_tt.Slots());
+  const U64 key = 0x123456789ABCDEFULL;
+  g_tt.Store(key, Move(E2, E4, PW), 7, 35, HASH_EXACT);
+  const HashSlot first = slot;
+  g_tt.AdvanceAge();
+  g_tt.Store(key, Move(D2, D4, PW), 3, -20, HASH_BETA);
+  const HashSlot second = slot;
+  HashEntry entry;
+  ASSERT_TRUE(g_tt.Probe(key, &entry));
+  EXPECT_EQ(entry.m_mv, Move(D2, D4, PW));
+  EXPECT_EQ(entry.m_score, -20);
+  const HashSlot torn[] = {{first.m_check, second.m_data, second.m_score},
+                           {second.m_check, first.m_data, second.m_score},
+                           {second.m_check, second.m_data, first.m_score},
+                           {first.m_check, first.m_data, second.m_score}};
+  for (const HashSlot& mixed : torn) {
+    slot = mixed;
+    EXPECT_FALSE(g_tt.Probe(key, &entry));
+  }
+  slot = first;
+  ASSERT_TRUE(g_tt.Probe(key, &entry));
+  EXPECT_EQ(entry.m_mv, Move(E2, E4, PW));
+  EXPECT_EQ(entry.m_depth, 7);
+  EXPECT_EQ(entry.m_score, 35);
+}
+
+// Threads storing and probing one slot: every entry found is one that was stored for its key
+// (here the move and score are worked out from the key; an exact entry of equal depth always
+// replaces).
+TEST_F(TTTest, EntriesFoundWhileThreadsStoreAreWhole) {
+  g_tt.Resize(0, true);
+  const auto moveOf = [](U64 key) { return Move(uint32(key >> 40) & 0x3FFFFFF); };
+  const auto scoreOf = [](U64 key) { return int(key % 60001) - 30000; };
+  std::atomic<int> wrong{0}, found{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      U64 key = 0x9E3779B97F4A7C15ULL * U64(t + 1);
+      for (int i = 0; i < 200000; ++i) {
+        key = key * 6364136223846793005ULL + 1442695040888963407ULL;
+        const U64 k = key | 1;  // never the key of the cleared slot
+        g_tt.Store(k, moveOf(k), 5, scoreOf(k), HASH_EXACT);
+        HashEntry entry;
+        if (!g_tt.Probe(k, &entry)) continue;
+        ++found;
+        if (entry.m_mv != moveOf(k) || entry.m_score != scoreOf(k)) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(found, 0);
 }
 
 // Every move MakeMove accepts, d plies deep from pos: KeyAfter names the key it leads to.
