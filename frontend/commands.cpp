@@ -103,8 +103,8 @@ const CommandRow* FindCommand(const char* line) {
 
 // UCI commands that Tavik reads and that need nothing from it.
 static bool IsUciWithoutEffect(const char* line) {
-  return FirstWordAbbreviates(line, "ucinewgame", 10) || FirstWordAbbreviates(line, "debug", 5) ||
-         FirstWordAbbreviates(line, "register", 8) || FirstWordAbbreviates(line, "ponderhit", 9);
+  return FirstWordAbbreviates(line, "debug", 5) || FirstWordAbbreviates(line, "register", 8) ||
+         FirstWordAbbreviates(line, "ponderhit", 9);
 }
 
 void RunLine(const char* line) {
@@ -128,6 +128,8 @@ void RunLine(const char* line) {
     Out("Unknown command: %s\n", line);
   else if (g_protocol == PROTOCOL_XBOARD)
     AnswerUnplayedLine(line);
+  else if (FirstWordAbbreviates(line, "ucinewgame", 10))
+    OnUcinewgame(line);
   else if (line[0] && !IsUciWithoutEffect(line))
     Out("info string Unknown command: %s\n", line);
 }

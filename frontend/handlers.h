@@ -32,6 +32,7 @@ void OnIsready(const char* line);
 void OnSetoption(const char* line);
 void OnPosition(const char* line);
 void OnGo(const char* line);
+void OnUcinewgame(const char* line);
 
 // Console and developer commands (console.cpp).
 void OnBoard(const char* line);

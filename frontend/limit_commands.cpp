@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "frontend/clock_charge.h"
 #include "frontend/commands.h"
 #include "frontend/timecontrol.h"
 #include "frontend/words.h"
@@ -51,7 +52,7 @@ long long AtLeastOne(long long value) { return std::max(1LL, value); }
 
 }  // namespace
 
-SearchLimits LimitsOf(const LimitRequest& r, int overhead) {
+SearchLimits LimitsOf(const LimitRequest& r, int overhead, int charge) {
   SearchLimits limits;
   limits.m_searchMoves = r.m_searchMoves;
   limits.m_ponder = r.m_ponder;
@@ -60,15 +61,16 @@ SearchLimits LimitsOf(const LimitRequest& r, int overhead) {
     return limits;
   }
   if (r.m_clock) {
-    const TimeLimits t = ComputeTimeLimits(*r.m_clock, ClampToInt(r.m_inc),
-                                           ClampToInt(std::max(0LL, r.m_movesToGo)), overhead);
+    const TimeLimits t =
+        ComputeTimeLimits(*r.m_clock, ClampToInt(r.m_inc), ClampToInt(std::max(0LL, r.m_movesToGo)),
+                          overhead, charge);
     limits.m_restTime = t.m_restTime;
     limits.m_hard = t.m_hard;
     limits.m_soft = t.m_soft;
   }
   if (r.m_moveTime) {
     // With a clock as well, the earlier of the two ends the search.
-    const TimeLimits t = FixedTimeLimits(*r.m_moveTime, overhead);
+    const TimeLimits t = FixedTimeLimits(*r.m_moveTime, std::max(overhead, charge));
     const bool clock = r.m_clock.has_value();
     limits.m_restTime = clock ? std::min(limits.m_restTime, t.m_restTime) : t.m_restTime;
     limits.m_hard = clock ? std::min(limits.m_hard, t.m_hard) : t.m_hard;
@@ -196,18 +198,43 @@ LimitRequest XboardRequest(const XboardSettings& s, int movesMade) {
 
 void RunLimitCommand(const char* line) {
   g_xboardSettings = ReadXboardCommand(g_xboardSettings, line);
+  // A new game or time control: what the interface took of the clock before is not read on.
+  const CommandRow* row = FindCommand(line);
+  for (const char* name : {"new", "level", "limit", "st"}) {
+    if (row && strcmp(row->m_name, name) == 0) g_chargeMeter.Reset();
+  }
 }
 
-std::optional<SearchLimits> GoLimits(const char* goLine) {
+namespace {
+
+// The request of a "go" line, or of the xboard settings (see GoLimits).
+std::optional<LimitRequest> GoRequest(const char* goLine) {
   Words words(goLine ? goLine : "");
   const bool ownWords = goLine && words.Skip(1) && words.Next();
   if (goLine && (g_protocol == PROTOCOL_UCI || ownWords))
-    return LimitsOf(ReadGo(goLine, g_pos.Side() == WHITE), g_moveOverhead);
+    return ReadGo(goLine, g_pos.Side() == WHITE);
   if (!g_xboardSettings.m_given) return std::nullopt;
-  return LimitsOf(XboardRequest(g_xboardSettings, g_pos.Ply() / 2), g_moveOverhead);
+  return XboardRequest(g_xboardSettings, g_pos.Ply() / 2);
 }
 
-void ApplyGoLimits(const char* goLine) {
+}  // namespace
+
+std::optional<SearchLimits> GoLimits(const char* goLine) {
+  const std::optional<LimitRequest> request = GoRequest(goLine);
+  if (!request) return std::nullopt;
+  return LimitsOf(*request, g_moveOverhead, g_chargeMeter.Charge());
+}
+
+void ApplyGoLimits(const char* goLine, bool gameMove) {
+  if (gameMove) {
+    // The clock of a move of the game is read for the charge; a fixed time, a search on the
+    // opponent's time or one without a clock gives no reading.
+    const std::optional<LimitRequest> request = GoRequest(goLine);
+    if (request && request->m_clock && !request->m_ponder && !request->m_infinite)
+      g_chargeMeter.Start(*request->m_clock, request->m_inc, g_pos.Ply(), NowMilliseconds());
+    else
+      g_chargeMeter.Break();
+  }
   Search& s = g_search;
   s.m_infinite = false;
   s.m_pondering = false;

@@ -39,10 +39,11 @@ struct LimitRequest {
 };
 
 // The limits of a request. Every limit given applies and the search ends at the first one it
-// reaches; the clock and the fixed time keep the move overhead (ms) back. A depth, node count
+// reaches; the clock and the fixed time keep the move overhead (ms) back, or the charge when
+// larger (the interface's own per move, measured: see ComputeTimeLimits). A depth, node count
 // or mate of 0 or less is the least search that gives a move; "infinite" drops every limit but
 // the root moves.
-SearchLimits LimitsOf(const LimitRequest& request, int overhead);
+SearchLimits LimitsOf(const LimitRequest& request, int overhead, int charge = 0);
 
 // UCI "go": the request of the whole line, whatever the order of its words; words not on it
 // are absent, nothing is kept from earlier lines. "searchmoves" takes the words after it up to
@@ -74,11 +75,15 @@ LimitRequest XboardRequest(const XboardSettings& settings, int movesMade);
 // The front end's xboard settings: start as default XboardSettings.
 extern XboardSettings g_xboardSettings;
 
-// Reads an xboard or console limit command into g_xboardSettings.
+// Reads an xboard or console limit command into g_xboardSettings; "new" and a new time
+// control drop the charge measured.
 void RunLimitCommand(const char* line);
 // The limits of a search on the game position started by a "go" line, or by a move when goLine
 // is null: those of the line when it has words of its own (any "go" under UCI), otherwise those
-// of the xboard settings; none when no limit command has given any.
+// of the xboard settings; none when no limit command has given any. The clock's limits count
+// the charge g_chargeMeter measured.
 std::optional<SearchLimits> GoLimits(const char* goLine);
 // Before the engine thinks: GoLimits handed to the search, or THINK_TIME_DEFAULT_MS when none.
-void ApplyGoLimits(const char* goLine);
+// gameMove: a search for the game's move starts now (its clock goes to g_chargeMeter), not a
+// search on the opponent's time.
+void ApplyGoLimits(const char* goLine, bool gameMove);

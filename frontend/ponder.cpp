@@ -7,6 +7,7 @@
 #include "base/io.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "frontend/clock_charge.h"
 #include "frontend/commands.h"
 #include "frontend/limit_commands.h"
 #include "search/search.h"
@@ -38,7 +39,7 @@ bool ReadPonderLine(const char* line) {
     if (mv != s_expected) return true;
     // The hit: the reply stays played, and the search goes on with the clock as it now stands.
     g_search.PonderHit();
-    ApplyGoLimits(nullptr);
+    ApplyGoLimits(nullptr, true);
     return false;
   }
   if (!RunsWhilePondering(line)) return true;
@@ -47,8 +48,9 @@ bool ReadPonderLine(const char* line) {
 }
 
 void ThinkOnMove(const char* goLine) {
-  ApplyGoLimits(goLine);
+  ApplyGoLimits(goLine, true);
   g_search.StartThinking(g_pos);
+  g_chargeMeter.Sent(NowMilliseconds());
   // A hit ends in the engine's next move, after which it ponders again.
   while (g_protocol == PROTOCOL_XBOARD && g_search.m_ponder && !g_force) {
     const Move reply = g_search.m_expectedReply;
@@ -61,7 +63,7 @@ void ThinkOnMove(const char* goLine) {
       return;
     }
     s_expected = reply;
-    ApplyGoLimits(nullptr);
+    ApplyGoLimits(nullptr, false);
     g_search.m_pondering = true;
     if (g_search.m_post) {
       char text[8];
@@ -74,5 +76,6 @@ void ThinkOnMove(const char* goLine) {
       g_pos.UnmakeMove();
       return;
     }
+    g_chargeMeter.Sent(NowMilliseconds());
   }
 }

@@ -23,13 +23,20 @@ TimeLimits Limits(long long rest, long long hard) {
 
 }  // namespace
 
-TimeLimits ComputeTimeLimits(long long restMs, int inc, int movesToGo, int overhead) {
+TimeLimits ComputeTimeLimits(long long restMs, int inc, int movesToGo, int moveOverhead,
+                             int charge) {
   const long long rest = std::max(1LL, static_cast<long long>(ClampToInt(restMs)));
+  const long long overhead = std::max(moveOverhead, charge);
+  // The clock the share comes from: in sudden death, less the charges that the increment and
+  // the overhead do not cover over the moves still to come.
+  const long long uncovered = std::max(0LL, charge - std::max(1LL * moveOverhead, 1LL * inc));
+  const long long clock =
+      movesToGo > 0 ? rest : std::max(1LL, rest - CHARGE_HORIZON_MOVES * uncovered);
   // What every reply costs beyond its search drains a nearly empty clock: the reserve keeps
   // back at least that of CLOCK_RESERVE_REPLIES replies.
   const long long reserve =
-      std::max(static_cast<long long>(CLOCK_RESERVE_MS), CLOCK_RESERVE_REPLIES * 1LL * overhead);
-  const long long above = std::max(0LL, rest - reserve);
+      std::max(static_cast<long long>(CLOCK_RESERVE_MS), CLOCK_RESERVE_REPLIES * overhead);
+  const long long above = std::max(0LL, clock - reserve);
   long long share;
   if (movesToGo > 0) {
     // The period spread over its moves: the soft limit is the time above the reserve divided
@@ -38,10 +45,10 @@ TimeLimits ComputeTimeLimits(long long restMs, int inc, int movesToGo, int overh
   } else {
     // A twentieth of the clock. Nearly empty, a tenth of the time above the reserve (never
     // more than the twentieth; the two meet at twice the reserve).
-    share = rest >= 2 * reserve ? rest / 20 : above / 10;
+    share = clock >= 2 * reserve ? clock / 20 : above / 10;
   }
   long long hard = share + inc;
-  if (rest - 1000 < hard) hard = share;  // keep at least a second on the clock
+  if (clock - 1000 < hard) hard = share;  // keep at least a second on the clock
   return Limits(rest, hard - overhead);
 }
 

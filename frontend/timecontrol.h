@@ -26,9 +26,18 @@ void SetMoveOverhead(long long ms);
 // twice the reserve, a tenth of the time above it. With movesToGo moves to the next control:
 // twice the time above the reserve divided by movesToGo + 1 (so the last move before the
 // control may use all of it), plus the increment as above. The hard limit is the share less
-// the move overhead, the soft limit half the hard one. Computed in 64 bits; negative or tiny
+// the overhead, the soft limit half the hard one. Computed in 64 bits; negative or tiny
 // clocks still give limits of at least 1 ms, so a time never turns into "no limit".
-TimeLimits ComputeTimeLimits(long long restMs, int inc, int movesToGo, int overhead);
+//
+// charge is what the interface was measured to take of the clock for every move beyond the
+// engine's own time (0: not measured). The overhead counted is the larger of the two. Without
+// moves to go, the share is worked out from the clock less CHARGE_HORIZON_MOVES times the
+// charge beyond both the overhead and the increment: once the share of a long game falls below
+// the charge, every move still costs the charge, and that part of the clock pays for it. A
+// charge no larger than the overhead leaves the limits as they are without one.
+const int CHARGE_HORIZON_MOVES = 100;
+TimeLimits ComputeTimeLimits(long long restMs, int inc, int movesToGo, int overhead,
+                             int charge = 0);
 
 // A fixed time of ms milliseconds per move as the interface measures it: the search stops the
 // move overhead and a margin (a tenth, at most FIXED_TIME_MARGIN_MS) earlier, at least 1 ms

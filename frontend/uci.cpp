@@ -7,6 +7,7 @@
 #include "base/io.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "frontend/clock_charge.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
 #include "frontend/limit_commands.h"
@@ -24,6 +25,9 @@ void OnUCI(const char*) {
 }
 
 void OnIsready(const char*) { Out("readyok\n"); }
+
+// The clocks of the new game are not read on from those of the last.
+void OnUcinewgame(const char*) { g_chargeMeter.Reset(); }
 
 void OnSetoption(const char* line) { SetOption(line); }
 

@@ -7,6 +7,7 @@
 #include "base/numbers.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "frontend/clock_charge.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
 #include "frontend/limit_commands.h"
@@ -58,23 +59,36 @@ void OnVariant(const char* line) {
     AnswerUnplayedLine(line);
 }
 
-void OnForce(const char*) { g_force = true; }
+// Force mode, take-backs, a position set and analysis break the moves of the game the
+// interface's charge is read from.
+void OnForce(const char*) {
+  g_force = true;
+  g_chargeMeter.Break();
+}
 
 void OnPing(const char* line) { AnswerPing(line); }
 
-void OnUndo(const char*) { g_pos.UnmakeMove(); }
+void OnUndo(const char*) {
+  g_pos.UnmakeMove();
+  g_chargeMeter.Break();
+}
 
 void OnRemove(const char*) {
   g_pos.UnmakeMove();
   g_pos.UnmakeMove();
+  g_chargeMeter.Break();
 }
 
 void OnSetboard(const char* line) {
   // The FEN starts after "setboard" and one space.
   g_pos.SetFEN(strlen(line) > 9 ? line + 9 : "");
+  g_chargeMeter.Break();
 }
 
-void OnAnalyze(const char*) { g_search.StartAnalyze(g_pos); }
+void OnAnalyze(const char*) {
+  g_chargeMeter.Break();
+  g_search.StartAnalyze(g_pos);
+}
 
 void OnPost(const char*) { g_search.m_post = true; }
 

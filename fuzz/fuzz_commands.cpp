@@ -15,6 +15,7 @@
 #include "base/numbers.h"
 #include "board/notation.h"
 #include "book/book.h"
+#include "frontend/clock_charge.h"
 #include "frontend/commands.h"
 #include "frontend/limit_commands.h"
 #include "frontend/strength.h"
@@ -188,6 +189,7 @@ void ResetEngine() {
   g_book.Clean();
   g_xboardSettings = XboardSettings();
   SetMoveOverhead(MOVE_OVERHEAD_DEFAULT_MS);
+  g_chargeMeter.Reset();
   g_search.m_multiPV = 1;
   g_search.m_infinite = false;
   // Pondering would wait for a "ponderhit" or "stop" that the fuzzer's input never sends.

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/frontend/engine_process.h"
 
@@ -29,6 +31,12 @@ int DeepestInfo(const std::string& text) {
   for (size_t at = 0; (at = text.find(" depth ", at)) != std::string::npos; ++at)
     deepest = std::max(deepest, atoi(text.c_str() + at + 7));
   return deepest;
+}
+
+// The search's time in milliseconds, from the last "time N" of the UCI info lines of text.
+long long LastTime(const std::string& text) {
+  const size_t at = text.rfind(" time ");
+  return at == std::string::npos ? 0 : atoll(text.c_str() + at + 6);
 }
 
 // An engine started in a fresh folder (with the given Tavik.ini) and switched to a protocol.
@@ -246,6 +254,104 @@ TEST_F(LimitsE2E, XboardNewGameDropsTheDepthAndNodeLimits) {
       EXPECT_NE(search.find("\n  3 "), std::string::npos) << timeControl << limit << search;
     }
   }
+}
+
+TEST_F(LimitsE2E, WhatTheInterfaceTakesOfTheClockIsMeasuredAndKeptBack) {
+  // An interface that takes 100 ms of the clock for every move beyond the engine's answer,
+  // as xboard with polyglot does: after three moves the engine counts it, and on a clock of
+  // 6 to 7 s answers with a search of about a millisecond, where it would search for 160 ms
+  // or more (its soft limit) without it. The times are the search's own, which a loaded
+  // machine lengthens less than it shortens a node count.
+  Start("uci");
+  m_engine.Send("setoption name Ponder value true");
+  m_engine.Send("setoption name OwnBook value false");
+  const std::string start = std::string(MIDDLEGAME) + " moves";
+  std::string moves;
+  long long clock = 8000;
+  std::string search;
+  for (int move = 0; move < 4; ++move) {
+    m_engine.Send(start + moves);
+    const std::string clocks = " wtime " + std::to_string(clock) + " btime 8000";
+    const auto t0 = std::chrono::steady_clock::now();
+    m_engine.Send("go" + clocks);
+    search = m_engine.WaitFor("bestmove ", 20000);
+    const std::string answer = m_engine.WaitFor("\n");
+    clock -= MsSince(t0) + 100;
+    // The engine's move and the reply it expects, played on.
+    const size_t ponder = answer.find(" ponder ");
+    ASSERT_NE(ponder, std::string::npos) << answer;
+    if (move < 3) moves += " " + answer.substr(0, ponder) + " " + answer.substr(ponder + 8, 4);
+    if (move == 3) {
+      const long long charged = LastTime(search);
+      m_engine.Send("ucinewgame");
+      m_engine.Send(start + moves);
+      m_engine.Send("go" + clocks);
+      const long long free = LastTime(m_engine.WaitFor("bestmove ", 20000));
+      m_engine.WaitFor("\n");
+      EXPECT_GE(free, 150);
+      EXPECT_LT(2 * charged, free) << charged << " " << free;
+    }
+  }
+}
+
+// An xboard search's move, and the reply its last thinking line expects (empty when none).
+struct XboardAnswer {
+  std::string move, reply;
+};
+
+XboardAnswer ReadXboardAnswer(EngineProcess& engine) {
+  std::string text = engine.WaitFor("\nmove ", 20000);
+  XboardAnswer answer;
+  answer.move = engine.WaitFor("\n");
+  answer.move.pop_back();
+  text.resize(text.size() - 6);
+  std::istringstream line(text.substr(text.rfind('\n') + 1));
+  long long number;
+  line >> number >> number >> number >> number;
+  // The line's moves after the first, move numbers ("3." and "3...") passed over.
+  int played = 0;
+  for (std::string word; line >> word;) {
+    if (word.back() == '.') continue;
+    if (++played == 2) answer.reply = word;
+  }
+  return answer;
+}
+
+TEST_F(LimitsE2E, XboardMeasuresWhatTheInterfaceTakesOfTheClockToo) {
+  // The same through xboard's "time" before each move of the opponent, on a clock of about
+  // 10 s at the fourth move: a search of about a millisecond with the charge, of 250 ms or
+  // more (the soft limit) without it, both timed here from the move sent to the answer. A
+  // new game drops what was measured.
+  Start("xboard");
+  m_engine.Send("post");
+  const char* const setboard =
+      "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+  for (const char* line : {"new", "level 0 1 0", setboard}) m_engine.Send(line);
+  std::vector<std::string> moves;
+  long long centiseconds = 1200;
+  long long charged = 0;
+  for (int move = 0; move < 4; ++move) {
+    m_engine.Send("time " + std::to_string(centiseconds));
+    m_engine.Send("otim 1200");
+    const auto t0 = std::chrono::steady_clock::now();
+    m_engine.Send(move == 0 ? "go" : moves.back());
+    const XboardAnswer answer = ReadXboardAnswer(m_engine);
+    charged = MsSince(t0);
+    centiseconds -= (charged + 100 + 9) / 10;
+    if (move == 3) break;
+    ASSERT_FALSE(answer.reply.empty());
+    moves.push_back(answer.move);
+    moves.push_back(answer.reply);
+  }
+  for (const char* line : {"new", "force", "level 0 1 0", setboard}) m_engine.Send(line);
+  for (const std::string& mv : moves) m_engine.Send(mv);
+  m_engine.Send("time " + std::to_string(centiseconds));
+  const auto t0 = std::chrono::steady_clock::now();
+  m_engine.Send("go");
+  ReadXboardAnswer(m_engine);
+  const long long free = MsSince(t0);
+  EXPECT_GE(free, 200);
+  EXPECT_LT(2 * charged, free) << charged << " " << free;
 }
 
 TEST_F(LimitsE2E, TheTableIsInMemoryBeforeReadyok) {
