@@ -7,7 +7,7 @@ CXX_CHOICE := $(shell command -v clang++ >/dev/null 2>&1 && echo clang++ || echo
 # Further CMake settings for every build directory, e.g. CMAKE_FLAGS=-DTAVIK_WERROR=ON.
 CMAKE_FLAGS ?=
 
-.PHONY: all run test test-debug test-sanitize perft bench profile-build web web-serve web-bench format format-check clean
+.PHONY: all run test test-debug test-sanitize test-tsan perft bench profile-build web web-serve web-bench format format-check clean
 
 # `make EXE=<name> [CXX=<compiler>]` (as testing frameworks such as OpenBench build engines):
 # the Release engine with nothing but make and the compiler, with the Release build's flags,
@@ -77,6 +77,14 @@ test-sanitize:
 	  -DTAVIK_NATIVE=OFF -DCMAKE_CXX_COMPILER=$(CXX_CHOICE) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-sanitize -j$(JOBS)
 	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j$(JOBS)
+
+# The tests of searches on several threads and of the shared table, built with
+# ThreadSanitizer: any report it makes fails them (its exit status).
+test-tsan:
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIK_TSAN=ON \
+	  -DTAVIK_NATIVE=OFF -DCMAKE_CXX_COMPILER=$(CXX_CHOICE) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-tsan -j$(JOBS) --target tavik tavik_tests
+	ctest --test-dir $(BUILD)-tsan --output-on-failure -j$(JOBS) -R 'Threads|TTTest'
 
 # Every count of tests/data/perft.epd and of the Chess960 positions of tests/data/perft960.epd
 # through the engine's own "perft" command.

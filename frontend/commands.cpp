@@ -33,6 +33,7 @@ static const CommandRow COMMANDS[] = {
     {"board", 1, OnBoard, "print the board"},
     {"book", 4, OnBook,
      "clean | import <file> [options] | load <file> | save <file>: the opening book"},
+    {"cores", 5, OnCores, "<n>: search with n threads (xboard; the option Threads)"},
     {"easy", 4, OnEasy, "no thinking on the opponent's time (xboard)"},
 #ifdef TAVIK_SYZYGY
     {"egtpath", 7, OnEgtpath, "syzygy <folders>: the Syzygy tables, folders separated by \":\""},

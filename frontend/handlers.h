@@ -16,6 +16,7 @@ void OnSetboard(const char* line);
 void OnAnalyze(const char* line);
 void OnHard(const char* line);
 void OnEasy(const char* line);
+void OnCores(const char* line);
 #ifdef TAVIK_SYZYGY
 void OnEgtpath(const char* line);
 #endif

@@ -21,11 +21,12 @@
 #include "search/search.h"
 #include "search/tablebase.h"
 
-// The depth of "tavik bench <depth>": a whole number from 1 to MAX_PLY; else 0.
-static int BenchDepth(const char* text) {
-  if (!*text || strspn(text, "0123456789") != strlen(text) || strlen(text) > 3) return 0;
-  const int depth = ReadInt(text);
-  return depth <= MAX_PLY ? depth : 0;
+// The depth or the threads of "tavik bench <depth> <threads>": a whole number from 1 to max;
+// else 0.
+static int BenchNumber(const char* text, int max) {
+  if (!*text || strspn(text, "0123456789") != strlen(text) || strlen(text) > 9) return 0;
+  const int number = ReadInt(text);
+  return number <= max ? number : 0;
 }
 
 int main(int argc, char** argv) {
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
   if (argc > 1 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
     Out("usage: tavik                start in console mode (\"help\" lists the commands;\n"
         "                            a GUI starts with \"uci\" or \"xboard\")\n"
-        "       tavik bench [depth]  search the bench positions, print the node count\n"
+        "       tavik bench [depth [threads]]\n"
+        "                            search the bench positions, print the node count\n"
         "       tavik --help, -h     this text\n"
         "       tavik --version      the name and release date\n");
     return 0;
@@ -47,12 +49,19 @@ int main(int argc, char** argv) {
     InitBitboards();
     Position::InitHashNumbers();
     InitEval();
-    const int depth = argc > 2 ? BenchDepth(argv[2]) : BENCH_DEFAULT_DEPTH;
+    const int depth = argc > 2 ? BenchNumber(argv[2], MAX_PLY) : BENCH_DEFAULT_DEPTH;
     if (depth == 0) {
       Out("tavik bench: the depth must be a whole number from 1 to %d, not \"%s\"\n", MAX_PLY,
           argv[2]);
       return 1;
     }
+    const int threads = argc > 3 ? BenchNumber(argv[3], MaxThreads()) : 1;
+    if (threads == 0) {
+      Out("tavik bench: the threads must be a whole number from 1 to %d, not \"%s\"\n",
+          MaxThreads(), argv[3]);
+      return 1;
+    }
+    g_search.SetThreads(threads);
     RunBench(depth);
     return 0;
   }
@@ -75,6 +84,7 @@ int main(int argc, char** argv) {
   g_search.m_setOption = SetOption;
   g_search.m_ponderInput = ReadPonderLine;
   g_search.m_ownBook = g_config.GetInt("OwnBook", 1) != 0;
+  g_search.SetThreads(int(g_config.GetIntInRange("Threads", 1, 1, MaxThreads())));
   g_book.Init();
   RandSeed32(static_cast<uint32>(time(nullptr)));
   g_pos.SetFEN(STARTING_FEN);

@@ -17,9 +17,6 @@
 
 namespace {
 
-// The search runs in one thread.
-const long long SEARCH_THREADS = 1;
-
 OptionValue Number(long long number) {
   OptionValue value;
   value.m_number = number;
@@ -43,9 +40,8 @@ const UciOption OPTIONS[] = {
      [](const OptionValue& v) { ApplyElo(int(v.m_number)); }},
     {"LimitKNPS", OPTION_SPIN, KNPS_MIN, NO_KNPS, [] { return Number(LimitKNPSInEffect()); },
      [](const OptionValue& v) { ApplyLimitKNPS(int(v.m_number)); }},
-    // The range holds the one value in effect, so an accepted value needs nothing done.
-    {"Threads", OPTION_SPIN, SEARCH_THREADS, SEARCH_THREADS, [] { return Number(SEARCH_THREADS); },
-     [](const OptionValue&) {}},
+    {"Threads", OPTION_SPIN, 1, MaxThreads(), [] { return Number(g_search.Threads()); },
+     [](const OptionValue& v) { g_search.SetThreads(int(v.m_number)); }},
     {"OwnBook", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_ownBook); },
      [](const OptionValue& v) { g_search.m_ownBook = v.m_number != 0; }},
     {"Ponder", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_ponder); },

@@ -24,7 +24,7 @@ void OnProtover(const char*) {
   Out(" egt=\"syzygy\"");
 #endif
   Out(" variants=\"normal,fischerandom\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 nps=0 "
-      "done=1\n");
+      "smp=1 done=1\n");
 }
 
 #ifdef TAVIK_SYZYGY
@@ -113,5 +113,15 @@ void AnswerUnplayedLine(const char* line) {
 }
 
 void OnHard(const char*) { g_search.m_ponder = true; }
+
+// "cores N": N threads, kept to the range of the option Threads.
+void OnCores(const char* line) {
+  Words words(line);
+  words.Next();
+  const char* count = words.Next();
+  if (!count) return;
+  const long long threads = ReadLong(count);
+  g_search.SetThreads(threads < 1 ? 1 : threads > MaxThreads() ? MaxThreads() : int(threads));
+}
 
 void OnEasy(const char*) { g_search.m_ponder = false; }

@@ -66,9 +66,9 @@ void RunBench(int depth) {
     g_tt.Resize(16, true);
     search.SetLimits(0, depth, 0, 0, 0);
     search.StartThinking(pos);
-    total += search.m_nodes;
-    Out("position %2d/%d nodes %llu\n", i + 1, BENCH_COUNT,
-        static_cast<unsigned long long>(search.m_nodes));
+    const U64 nodes = search.SearchedNodes();
+    total += nodes;
+    Out("position %2d/%d nodes %llu\n", i + 1, BENCH_COUNT, static_cast<unsigned long long>(nodes));
   }
   const long long ms = NowMilliseconds() - start;
 

@@ -126,7 +126,7 @@ void Search::CheckInput() {
   if (m_mode == MODE_THINKING && m_pondering && g_protocol == PROTOCOL_XBOARD && m_ponderInput) {
     // Pondering under xboard: the front end reads the line; one that ends the pondering runs
     // after it.
-    if (FirstWordAbbreviates(line, "quit", 1)) exit(0);
+    if (FirstWordAbbreviates(line, "quit", 1)) Quit();
     if (m_ponderInput(line)) {
       stop = true;
       m_moveCancelled = true;
@@ -134,7 +134,7 @@ void Search::CheckInput() {
     }
   } else if (m_mode == MODE_THINKING) {
     if (FirstWordAbbreviates(line, "quit", 1))
-      exit(0);
+      Quit();
     else if (FirstWordAbbreviates(line, "isready", 7))
       Out("readyok\n");
     else if (g_protocol == PROTOCOL_XBOARD && ChangesTheGame(line)) {
@@ -161,7 +161,7 @@ void Search::CheckInput() {
     } else if (FirstWordAbbreviates(line, "board", 1)) {
       g_pos.Print();
     } else if (FirstWordAbbreviates(line, "quit", 1)) {
-      exit(0);
+      Quit();
     } else if (FirstWordAbbreviates(line, "isready", 7)) {
       Out("readyok\n");
     } else if (FirstWordAbbreviates(line, "ping", 4)) {
@@ -182,7 +182,7 @@ void Search::CheckInput() {
     if (FirstWordAbbreviates(line, "board", 1))
       g_pos.Print();
     else if (FirstWordAbbreviates(line, "quit", 1))
-      exit(0);
+      Quit();
     else if (FirstWordAbbreviates(line, "exit", 2) || FirstWordAbbreviates(line, "new", 3))
       stop = true;
   }
@@ -190,6 +190,11 @@ void Search::CheckInput() {
     m_stop = true;
     m_stopByInput = true;
   }
+}
+
+void Search::Quit() {
+  StopHelpers();
+  exit(0);
 }
 
 bool Search::Unbounded() const {

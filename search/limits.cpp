@@ -30,8 +30,11 @@ void Search::CheckLimits(bool readClock) {
   // The hard time limit acts from the first node, whatever the first iteration costs.
   if (readClock && m_hardLimit != 0 && ClockElapsed() >= m_hardLimit) m_stop = true;
   // The node limit waits for the first iteration's move: however small, it leaves a search
-  // of depth 1.
-  if (m_nodesLimit != 0 && m_nodes >= m_nodesLimit && !m_iterPV.empty()) m_stop = true;
+  // of depth 1. With helpers it counts the nodes of every thread, summed whenever the clock
+  // is read.
+  if (m_nodesLimit != 0 && !m_iterPV.empty() &&
+      (m_helpers.empty() ? m_nodes >= m_nodesLimit : readClock && SearchedNodes() >= m_nodesLimit))
+    m_stop = true;
 }
 
 void Search::SetElo(int elo) {
@@ -43,7 +46,8 @@ void Search::SetElo(int elo) {
 long long Search::AheadOfRate(long long elapsed) const {
   // nodes * 1000 / rate without overflow; a rate below 1 counts as 1.
   const U64 rate = m_npsLimit > 0 ? U64(m_npsLimit) : 1;
-  const U64 allowed = m_nodes / rate * 1000 + m_nodes % rate * 1000 / rate;
+  const U64 nodes = SearchedNodes();
+  const U64 allowed = nodes / rate * 1000 + nodes % rate * 1000 / rate;
   const long long ahead = (long long)(allowed > U64(LLONG_MAX / 2) ? LLONG_MAX / 2 : allowed);
   return ahead - elapsed;
 }
@@ -70,8 +74,11 @@ void Search::AdjustKNPS() {
   const long long elapsed = Elapsed();
   const long long pause = KNPSPause(elapsed);
   StrengthPause(pause);
-  // A whole pause leaves the clock at least at its end.
-  m_rateCheckNodes = FirstCountAheadOfRate(elapsed + (pause > 0 ? pause : 0));
+  // A whole pause leaves the clock at least at its end. The count is that of every thread;
+  // this search's own nodes reach the rest of the way to it no sooner.
+  const U64 first = FirstCountAheadOfRate(elapsed + (pause > 0 ? pause : 0));
+  const U64 searched = SearchedNodes();
+  m_rateCheckNodes = m_nodes + (first > searched ? first - searched : 0);
 }
 
 void Search::StrengthPause(long long ms) {

@@ -90,10 +90,11 @@ void Search::PrintInfoLine(int k, int depth, const MultiPVEntry& entry) {
     Out(" wdl %d %d %d", wdl.m_win, wdl.m_draw, wdl.m_loss);
   }
   Out(" time %d", Elapsed());
-  Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
-  PrintTbHits(m_tbHits);
+  const U64 nodes = SearchedNodes();
+  Out(" nodes %llu", static_cast<unsigned long long>(nodes));
+  PrintTbHits(SearchedTbHits());
   const int elapsed = Elapsed();
-  if (elapsed > 0) Out(" nps %llu", static_cast<unsigned long long>(m_nodes / U64(elapsed) * 1000));
+  if (elapsed > 0) Out(" nps %llu", static_cast<unsigned long long>(nodes / U64(elapsed) * 1000));
   Out(" pv ");
   const size_t moves = MovesToTheEnd(m_pos, entry.m_pv);
   for (size_t i = 0; i < moves; ++i) Out("%s ", MoveToStrLong(entry.m_pv[i], text));
@@ -102,9 +103,10 @@ void Search::PrintInfoLine(int k, int depth, const MultiPVEntry& entry) {
 
 void Search::PrintCounts(int elapsed) {
   Out("info time %d", elapsed);
-  Out(" nodes %llu", static_cast<unsigned long long>(m_nodes));
-  PrintTbHits(m_tbHits);
-  if (elapsed > 0) Out(" nps %llu", static_cast<unsigned long long>(m_nodes / U64(elapsed) * 1000));
+  const U64 nodes = SearchedNodes();
+  Out(" nodes %llu", static_cast<unsigned long long>(nodes));
+  PrintTbHits(SearchedTbHits());
+  if (elapsed > 0) Out(" nps %llu", static_cast<unsigned long long>(nodes / U64(elapsed) * 1000));
   Out("\n");
 }
 
@@ -146,7 +148,7 @@ void Search::PrintPV(int iter, int score, const char* sign) {
   Out(" %2d", iter);
   Out(" %9d ", ThinkingScore(ShownScore(score)));
   Out(" %7d ", Elapsed() / 10);
-  Out(" %12llu ", static_cast<unsigned long long>(m_nodes));
+  Out(" %12llu ", static_cast<unsigned long long>(SearchedNodes()));
   Out(" ");
 
   // The line in standard notation with move numbers, checks, the mate and the window sign.

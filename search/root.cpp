@@ -145,6 +145,12 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
 
 void Search::Deepen(WindowReopen reopen,
                     const std::function<bool(const IterationResult&)>& afterIteration) {
+  // The helpers search beside this deepening while it lasts.
+  StartHelpers();
+  struct StopAtTheEnd {
+    Search& m_search;
+    ~StopAtTheEnd() { m_search.StopHelpers(); }
+  } stopAtTheEnd{*this};
   m_iterDepth = 1;
   int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
   while (m_iterDepth < MAX_PLY) {
@@ -318,12 +324,12 @@ void Search::StartThinking(Position& pos) {
       if (best && m_mateLimit != 0 &&
           iteration.m_score >= CHECKMATE_SCORE - (2LL * m_mateLimit - 1))
         m_stop = true;
-      reportedNodes = m_nodes;
+      reportedNodes = SearchedNodes();
       endedAtReport = m_stop;
       return true;
     });
     // A search cut off inside an iteration (a stop, a limit) reports what it searched.
-    if (uci && !quiet && !endedAtReport && m_nodes != reportedNodes) PrintCounts(Elapsed());
+    if (uci && !quiet && !endedAtReport && SearchedNodes() != reportedNodes) PrintCounts(Elapsed());
     // Depth 63 done ends the search too; without a stop, or when the game changed under
     // the search, there is no move to announce.
     if (m_iterDepth == MAX_PLY && best) m_stop = true;

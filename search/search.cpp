@@ -21,6 +21,7 @@ void Search::ResetTables() {
   g_tt.Clear();
   g_tt.ResetAge();
   m_pawns.Clear();
+  for (const auto& helper : m_helpers) helper->m_pawns.Clear();
 }
 
 void Search::ClearHistory() {

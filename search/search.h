@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/relaxed.h"
 #include "base/types.h"
 #include "board/position.h"
 #include "eval/pawns.h"
@@ -99,6 +102,10 @@ class Search {
   void ResetTables();
   void ClearHistory();
   void ClearKillers();
+  // The number of threads the search runs in, 1 .. MaxThreads(): this search and
+  // threads - 1 helpers. Only while no search runs.
+  void SetThreads(int threads);
+  int Threads() const { return 1 + int(m_helpers.size()); }
   void StartThinking(Position& pos);
   void StartAnalyze(const Position& pos);
   void StartPerft(const Position& pos, int depth);
@@ -152,7 +159,8 @@ class Search {
   // readClock), the node limit once the first iteration has produced a move.
   void CheckLimits(bool readClock = true);
   // The strength pause at this node (none unless strength limiting is on), after which
-  // m_rateCheckNodes is the first count that could be ahead of the rate.
+  // m_rateCheckNodes is the first count that could be ahead of the rate. The rate is that
+  // of every thread's nodes together (SearchedNodes).
   void AdjustKNPS();
   // Milliseconds by which the search is ahead of the node-rate limit after elapsed ms.
   long long AheadOfRate(long long elapsed) const;
@@ -183,6 +191,8 @@ class Search {
   // value, unless the search found a mate.
   int ShownScore(int searched) const;
   void CheckInput();
+  // "quit" read while searching: the helpers stop, then the program ends.
+  [[noreturn]] void Quit();
   // True when the search under way would not end by itself: analysis, "go infinite", a ponder
   // search, or a search without a depth, node or time limit.
   bool Unbounded() const;
@@ -209,6 +219,18 @@ class Search {
   // and clock at zero, our copy of pos, the table emptied except for thinking, no history and
   // no killers.
   void BeginSearch(const Position& pos, int mode);
+  // The nodes (endgame-table probes) of the whole search: this search's with those of its
+  // helpers, or, for a helper, its main search's total.
+  U64 SearchedNodes() const { return Summed(&Search::m_nodes); }
+  U64 SearchedTbHits() const { return Summed(&Search::m_tbHits); }
+  U64 Summed(Relaxed<U64> Search::*counter) const;
+  // The helpers search the position of this search on threads of their own until
+  // StopHelpers, each deepening with its own depths, sharing the table (nothing without
+  // helpers). Both run only on this search's thread.
+  void StartHelpers();
+  void StopHelpers();
+  // The deepening of helper number index (1 ..) from the root StartHelpers gave it.
+  void SearchAsHelper(int index);
   // line = mv followed by the line of childPly (nothing follows at the last ply).
   void JoinLine(std::vector<Move>& line, Move mv, int childPly);
   // Counts a try of mv at remaining depth; halves both tables before a counter could overflow.
@@ -247,7 +269,8 @@ class Search {
   // Members. Invariant: every per-ply array is indexed by ply < MAX_PLY (Perft indexes
   // m_lists by remaining depth instead).
   int m_mode = MODE_IDLE;
-  bool m_stop = false;
+  // A helper's is set by its main search's thread while the helper searches.
+  Relaxed<bool> m_stop = false;
   int32 m_histTry[14][64] = {};
   int32 m_histSuccess[14][64] = {};
   int32 m_iterDepth = 0;
@@ -261,16 +284,18 @@ class Search {
   // OwnBook: when false, thinking never plays a book move.
   bool m_ownBook = true;
   MultiPVEntry m_rootPVs[ROOT_PV_COUNT];
-  U64 m_nodes = 0;
-  U64 m_tbHits = 0;  // endgame-table probes answered in this search
+  // Counted by this search's thread, read by any (the main search sums its helpers').
+  Relaxed<U64> m_nodes = 0;
+  Relaxed<U64> m_tbHits = 0;  // endgame-table probes answered in this search
   // The best-ranked of m_rootMoves (of every move when that is empty) when the endgame tables
   // ranked the root (m_tablebaseRoot true, else empty), and the root's tablebase value then.
   std::vector<Move> m_tablebaseMoves;
   bool m_tablebaseRoot = false;
   int32 m_tablebaseScore = 0;
   int32 m_npsLimit = 0;
-  // No count below it can be ahead of m_npsLimit at the time the clock now shows (the clock
-  // only moves on), so nodes below it take no strength pause and need no look at the clock.
+  // No count of m_nodes below it can be ahead of m_npsLimit at the time the clock now shows
+  // (the clock only moves on, and the other threads' counts only grow), so nodes below it
+  // take no strength pause and need no look at the clock.
   U64 m_rateCheckNodes = 0;
   Position m_pos;
   PawnTable m_pawns;
@@ -308,6 +333,12 @@ class Search {
   // xboard and console: the thinking lines and the book line are printed (xboard "post";
   // "nopost" turns them off, during a search too). UCI reports whatever it says.
   bool m_post = true;
+
+  // Several threads: the helper searches (none with one thread) and, while they search,
+  // their threads; a helper's m_main is the search it helps (null for a main search).
+  std::vector<std::unique_ptr<Search>> m_helpers;
+  std::vector<std::thread> m_helperThreads;
+  const Search* m_main = nullptr;
 
   // Pondering (UCI "Ponder", xboard "hard"): the engine thinks on the opponent's time, and a
   // UCI "bestmove" names the reply it expects.
@@ -373,6 +404,10 @@ bool ReadLineInTurn(std::string& line, bool block, const std::function<bool(cons
 
 // Answers an xboard "ping": the line with its second character turned into 'o' ("pong 7").
 void AnswerPing(const char* line);
+
+// The most threads a search may run in: 64, or the machine's cores when it has more (1 where
+// the platform has no threads).
+int MaxThreads();
 
 // Searches a fixed set of positions to the given depth (1 to MAX_PLY) and prints one node
 // count per position, then the total and the speed.

@@ -13,7 +13,7 @@
 #include "base/platform.h"
 #include "search/search.h"
 
-int g_tablebaseMen = 0;
+Relaxed<int> g_tablebaseMen = 0;
 
 namespace {
 
@@ -22,8 +22,8 @@ int g_probeLimit = SYZYGY_PROBE_LIMIT_DEFAULT;
 // The largest table the library loaded (0: none).
 int g_largest = 0;
 // Set once a probe faulted on a damaged file: the library's state is then unknown, so it is
-// never called again in this run.
-bool g_faulted = false;
+// never called again in this run. A probe of any search's thread may set it.
+Relaxed<bool> g_faulted = false;
 
 void UpdateMen() { g_tablebaseMen = g_faulted ? 0 : std::min(g_probeLimit, g_largest); }
 

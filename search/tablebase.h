@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/relaxed.h"
 #include "board/position.h"
 #include "movegen/move.h"
 
@@ -14,7 +15,7 @@ const int SYZYGY_PROBE_LIMIT_MAX = 7;
 
 // The most men a position may have to be probed: the probe limit capped by the largest table
 // loaded; 0 without tables, and then nothing is ever probed.
-extern int g_tablebaseMen;
+extern Relaxed<int> g_tablebaseMen;
 
 // Loads the tables of the folders named in path, separated by ':' (an empty path unloads
 // them). A folder that cannot be read, a file the library refuses and the tables found are

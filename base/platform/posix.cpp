@@ -101,8 +101,9 @@ void ReleaseTable(void* table) {
 }
 
 namespace {
-// The jump back into RunContained while a contained call runs, else null.
-sigjmp_buf* g_containedJump = nullptr;
+// The jump back into RunContained while a contained call of this thread runs, else null (a
+// fault is taken by the thread that made it).
+thread_local sigjmp_buf* g_containedJump = nullptr;
 const int CONTAINED_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 const int CONTAINED_SIGNAL_COUNT = int(sizeof(CONTAINED_SIGNALS) / sizeof(CONTAINED_SIGNALS[0]));
 // The actions in place before the first contained call.
@@ -119,16 +120,17 @@ void OnContainedFault(int signal) {
 }  // namespace
 
 bool RunContained(void (*fn)(void*), void* arg) {
-  // The handlers stay once set: the common path makes no system call.
-  static bool handlersSet = false;
-  if (!handlersSet) {
+  // The handlers stay once set, by the first call of any thread: the common path makes no
+  // system call.
+  static const bool handlersSet = [] {
     struct sigaction action = {};
     action.sa_handler = OnContainedFault;
     sigemptyset(&action.sa_mask);
     for (int i = 0; i < CONTAINED_SIGNAL_COUNT; ++i)
       sigaction(CONTAINED_SIGNALS[i], &action, &g_previousActions[i]);
-    handlersSet = true;
-  }
+    return true;
+  }();
+  (void)handlersSet;
   sigjmp_buf jump;
   const int signal = sigsetjmp(jump, 0);
   if (signal == 0) {

@@ -48,7 +48,7 @@ async def options(binary):
         if len(listed) < 4:
             return
         threads = listed["Threads"]
-        check((threads.type, threads.default, threads.min, threads.max) == ("spin", 1, 1, 1),
+        check((threads.type, threads.default, threads.min) == ("spin", 1, 1) and threads.max >= 64,
               "Threads %s %s %s..%s" % (threads.type, threads.default, threads.min, threads.max))
         check(listed["OwnBook"].type == "check" and listed["OwnBook"].default is True,
               "OwnBook check, default true")

@@ -157,7 +157,7 @@ TEST(StartupE2E, UsageVersionAndHelp) {
     EXPECT_EQ(engine.Wait(), 0);
     const std::string text = engine.Output();
     EXPECT_EQ(text.rfind("usage: tavik ", 0), 0u) << text;
-    for (const char* word : {"bench [depth]", "--help", "--version", "\"help\""}) {
+    for (const char* word : {"bench [depth [threads]]", "--help", "--version", "\"help\""}) {
       EXPECT_NE(text.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(text.find("init input"), std::string::npos) << text;
@@ -192,9 +192,9 @@ TEST(StartupE2E, UsageVersionAndHelp) {
     EXPECT_EQ(names.count(name), 1u) << name << "\n" << text;
   }
 #ifdef TAVIK_SYZYGY
-  EXPECT_EQ(names.size(), 39u) << text;  // and "egtpath"
+  EXPECT_EQ(names.size(), 40u) << text;  // and "egtpath"
 #else
-  EXPECT_EQ(names.size(), 38u) << text;
+  EXPECT_EQ(names.size(), 39u) << text;
 #endif
   EXPECT_EQ(text.find("Unknown command"), std::string::npos) << text;
   engine.Send("quit");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "search/search.h"
 #include "tests/frontend/engine_process.h"
 
 namespace {
@@ -69,7 +70,9 @@ std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bo
          "option name LimitKNPS type spin default " +
          std::to_string(knps) +
          " min 1 max 9999\n"
-         "option name Threads type spin default 1 min 1 max 1\n"
+         "option name Threads type spin default 1 min 1 max " +
+         std::to_string(MaxThreads()) +
+         "\n"
          "option name OwnBook type check default " +
          (ownBook ? "true" : "false") +
          "\n"
@@ -102,7 +105,7 @@ TEST_F(UciE2E, IdentificationReadinessAndOptionsPrintNothingElse) {
 TEST_F(UciE2E, OptionValuesAreCheckedAndClamped) {
   const struct {
     const char* line;
-    const char* note;  // the reply, "" for none
+    std::string note;  // the reply, "" for none
   } cases[] = {
       {"setoption name MultiPV value 0", "info string MultiPV 0 is out of range 1..64; 1 used\n"},
       {"setoption name multipv value -3", "info string MultiPV -3 is out of range 1..64; 1 used\n"},
@@ -120,7 +123,8 @@ TEST_F(UciE2E, OptionValuesAreCheckedAndClamped) {
        "info string UCI_LimitStrength takes true or false, not \"off\"\n"},
       {"setoption name UCI_LimitStrength value 1",
        "info string UCI_LimitStrength takes true or false, not \"1\"\n"},
-      {"setoption name Threads value 4", "info string Threads 4 is out of range 1..1; 1 used\n"},
+      {"setoption name Threads value 0",
+       "info string Threads 0 is out of range 1.." + std::to_string(MaxThreads()) + "; 1 used\n"},
       {"setoption name OwnBook value no", "info string OwnBook takes true or false, not \"no\"\n"},
       {"setoption name clear hash", ""},
       {"setoption name NoSuch value 3", "info string No such option: NoSuch\n"},

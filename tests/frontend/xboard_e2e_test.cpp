@@ -58,7 +58,7 @@ TEST_F(XboardE2E, Handshake) {
   // The prompt's line was ended before the first reply; then one line of features.
   EXPECT_EQ(m_engine.WaitFor("done=1\n"), "\nfeature myname=\"Tavik 9.0\"" SYZYGY_FEATURE
                                           " variants=\"normal,fischerandom\" setboard=1 analyze=1 "
-                                          "colors=0 san=0 ping=1 name=1 nps=0 done=1\n");
+                                          "colors=0 san=0 ping=1 name=1 nps=0 smp=1 done=1\n");
   m_engine.Send("ping");
   EXPECT_EQ(m_engine.WaitFor("pong\n"), "pong\n");
   EXPECT_EQ(Sync("12"), "pong 12\n");  // no prompt in xboard mode
