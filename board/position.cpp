@@ -15,8 +15,6 @@ const int DELTA[14] = {0, 0, 0, 0, 3, 3, 3, 3, 5, 5, 10, 10, 0, 0};
 
 static const char PIECE_CHARS[] = "-?PpNnBbRrQqKk";
 
-Position g_pos;
-
 void Position::Clear() { *this = Position(); }
 
 void Position::History::Grow() {

@@ -255,6 +255,4 @@ class Position {
   bool m_castlesByRook = false;
 };
 
-extern Position g_pos;
-
 #include "board/makemove.h"

@@ -6,9 +6,9 @@
 
 #include "base/io.h"
 #include "base/text.h"
-#include "board/position.h"
 #include "book/book.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "frontend/handlers.h"
 
 // The text after a sub-command and one space; empty when the line ends with the sub-command.

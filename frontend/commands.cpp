@@ -9,7 +9,7 @@
 
 #include "base/io.h"
 #include "board/notation.h"
-#include "board/position.h"
+#include "frontend/game.h"
 #include "frontend/handlers.h"
 #include "frontend/limit_commands.h"
 #include "frontend/ponder.h"

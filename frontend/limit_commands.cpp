@@ -1,5 +1,5 @@
-// The limit commands of both protocols read into requests, the requests turned into the limits
-// of a search, and those handed to the search.
+// The limit commands of both protocols read into requests, and the requests turned into the
+// limits of a search of the game.
 #include "frontend/limit_commands.h"
 
 #include <algorithm>
@@ -9,12 +9,11 @@
 #include "base/io.h"
 #include "base/numbers.h"
 #include "board/notation.h"
-#include "board/position.h"
 #include "frontend/clock_charge.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "frontend/timecontrol.h"
 #include "frontend/words.h"
-#include "search/search.h"
 
 XboardSettings g_xboardSettings;
 
@@ -52,9 +51,17 @@ long long AtLeastOne(long long value) { return std::max(1LL, value); }
 
 }  // namespace
 
-SearchLimits LimitsOf(const LimitRequest& r, int overhead, int charge) {
+SearchLimits LimitsOf(const LimitRequest& r, int overhead, const Position& pos, int charge) {
   SearchLimits limits;
-  limits.m_searchMoves = r.m_searchMoves;
+  Position root = pos;
+  for (const std::string& text : r.m_searchMoves) {
+    const Move mv = StrToMove(text.c_str(), root);
+    Position copy = pos;
+    if (mv && copy.MakeMove(mv) &&
+        std::find(limits.m_rootMoves.begin(), limits.m_rootMoves.end(), mv) ==
+            limits.m_rootMoves.end())
+      limits.m_rootMoves.push_back(mv);
+  }
   limits.m_ponder = r.m_ponder;
   if (r.m_infinite) {
     limits.m_infinite = true;
@@ -222,10 +229,10 @@ std::optional<LimitRequest> GoRequest(const char* goLine) {
 std::optional<SearchLimits> GoLimits(const char* goLine) {
   const std::optional<LimitRequest> request = GoRequest(goLine);
   if (!request) return std::nullopt;
-  return LimitsOf(*request, g_moveOverhead, g_chargeMeter.Charge());
+  return LimitsOf(*request, g_moveOverhead, g_pos, g_chargeMeter.Charge());
 }
 
-void ApplyGoLimits(const char* goLine, bool gameMove) {
+SearchLimits NextLimits(const char* goLine, bool gameMove) {
   if (gameMove) {
     // The clock of a move of the game is read for the charge; a fixed time, a search on the
     // opponent's time or one without a clock gives no reading.
@@ -235,27 +242,9 @@ void ApplyGoLimits(const char* goLine, bool gameMove) {
     else
       g_chargeMeter.Break();
   }
-  Search& s = g_search;
-  s.m_infinite = false;
-  s.m_pondering = false;
-  s.m_mateLimit = 0;
-  s.m_rootMoves.clear();
-  const std::optional<SearchLimits> limits = GoLimits(goLine);
-  if (!limits) {
-    s.SetLimits(0, 0, 0, THINK_TIME_DEFAULT_MS, THINK_TIME_DEFAULT_MS);
-    return;
-  }
-  const SearchLimits& l = *limits;
-  s.SetLimits(l.m_restTime, l.m_depth, l.m_nodes, l.m_hard, l.m_soft);
-  s.m_mateLimit = l.m_mate;
-  s.m_infinite = l.m_infinite;
-  s.m_pondering = l.m_ponder;
-  // The root moves given that are legal here; when none is, every move.
-  for (const std::string& text : l.m_searchMoves) {
-    const Move mv = StrToMove(text.c_str(), g_pos);
-    Position copy = g_pos;
-    if (mv && copy.MakeMove(mv) &&
-        std::find(s.m_rootMoves.begin(), s.m_rootMoves.end(), mv) == s.m_rootMoves.end())
-      s.m_rootMoves.push_back(mv);
-  }
+  const std::optional<SearchLimits> given = GoLimits(goLine);
+  if (given) return *given;
+  SearchLimits limits;
+  limits.m_hard = limits.m_soft = THINK_TIME_DEFAULT_MS;
+  return limits;
 }

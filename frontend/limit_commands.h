@@ -1,5 +1,5 @@
 // Reading the clock and limit commands (UCI "go", xboard "time", "st", "sd", "sn", "level" and
-// "limit") into the limits of the next search, and handing them to the search.
+// "limit") into the limits of the next search.
 #pragma once
 
 #include <optional>
@@ -7,22 +7,11 @@
 #include <vector>
 
 #include "base/types.h"
+#include "board/position.h"
+#include "search/request.h"
 
-// The limits of one search as the search takes them; 0 switches a limit off.
-struct SearchLimits {
-  int m_restTime = 0;  // milliseconds on the engine's clock (0: no clock)
-  int m_depth = 0;     // plies
-  U64 m_nodes = 0;
-  int m_hard = 0;  // milliseconds
-  int m_soft = 0;  // milliseconds
-  int m_mate = 0;  // moves: a mate found in this many or fewer ends the search
-  // The search waits for "stop" ("go infinite").
-  bool m_infinite = false;
-  // A ponder search ("go ponder"): the time limits count from the ponder hit.
-  bool m_ponder = false;
-  // The root moves to search, as given (every move when empty).
-  std::vector<std::string> m_searchMoves;
-};
+// The time of a move when no limit is given (hard and soft limit, milliseconds).
+const int THINK_TIME_DEFAULT_MS = 2000;
 
 // What a limit line or the xboard settings ask of one search: each limit absent or given.
 struct LimitRequest {
@@ -38,12 +27,14 @@ struct LimitRequest {
   std::vector<std::string> m_searchMoves;
 };
 
-// The limits of a request. Every limit given applies and the search ends at the first one it
-// reaches; the clock and the fixed time keep the move overhead (ms) back, or the charge when
-// larger (the interface's own per move, measured: see ComputeTimeLimits). A depth, node count
-// or mate of 0 or less is the least search that gives a move; "infinite" drops every limit but
-// the root moves.
-SearchLimits LimitsOf(const LimitRequest& request, int overhead, int charge = 0);
+// The limits of a request for a search of pos. Every limit given applies and the search ends
+// at the first one it reaches; the clock and the fixed time keep the move overhead (ms) back,
+// or the charge when larger (the interface's own per move, measured: see ComputeTimeLimits). A
+// depth, node count or mate of 0 or less is the least search that gives a move; "infinite"
+// drops every limit but the root moves. The root moves are those named that are legal in pos,
+// each once; when none is, every move.
+SearchLimits LimitsOf(const LimitRequest& request, int overhead, const Position& pos,
+                      int charge = 0);
 
 // UCI "go": the request of the whole line, whatever the order of its words; words not on it
 // are absent, nothing is kept from earlier lines. "searchmoves" takes the words after it up to
@@ -83,7 +74,7 @@ void RunLimitCommand(const char* line);
 // of the xboard settings; none when no limit command has given any. The clock's limits count
 // the charge g_chargeMeter measured.
 std::optional<SearchLimits> GoLimits(const char* goLine);
-// Before the engine thinks: GoLimits handed to the search, or THINK_TIME_DEFAULT_MS when none.
-// gameMove: a search for the game's move starts now (its clock goes to g_chargeMeter), not a
-// search on the opponent's time.
-void ApplyGoLimits(const char* goLine, bool gameMove);
+// The limits of the next search of the game: GoLimits, or THINK_TIME_DEFAULT_MS a move when
+// none. gameMove: a search for the game's move starts now (its clock goes to g_chargeMeter),
+// not a search on the opponent's time.
+SearchLimits NextLimits(const char* goLine, bool gameMove);

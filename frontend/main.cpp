@@ -8,12 +8,12 @@
 #include "base/io.h"
 #include "base/numbers.h"
 #include "board/bitboards.h"
-#include "board/position.h"
 #include "board/random.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "frontend/commands.h"
 #include "frontend/config.h"
+#include "frontend/game.h"
 #include "frontend/options.h"
 #include "frontend/ponder.h"
 #include "frontend/strength.h"
@@ -81,9 +81,7 @@ int main(int argc, char** argv) {
   Position::InitHashNumbers();
   g_tt.Resize(g_config.GetDoubleInRange("HashMB", HASH_DEFAULT_MB, HASH_MIN_MB, HASH_MAX_MB),
               false);
-  g_search.m_setOption = SetOption;
-  g_search.m_ponderInput = ReadPonderLine;
-  g_search.m_ownBook = g_config.GetInt("OwnBook", 1) != 0;
+  g_settings.m_ownBook = g_config.GetInt("OwnBook", 1) != 0;
   g_search.SetThreads(int(g_config.GetIntInRange("Threads", 1, 1, MaxThreads())));
   g_book.Init();
   RandSeed32(static_cast<uint32>(time(nullptr)));

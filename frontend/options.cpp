@@ -10,6 +10,7 @@
 
 #include "base/io.h"
 #include "board/notation.h"
+#include "frontend/game.h"
 #include "frontend/strength.h"
 #include "frontend/timecontrol.h"
 #include "search/search.h"
@@ -32,8 +33,8 @@ OptionValue Text(const std::string& text) {
 const UciOption OPTIONS[] = {
     {"Hash", OPTION_SPIN, HASH_MIN_MB, HASH_MAX_MB, [] { return Number(llround(g_tt.MB())); },
      [](const OptionValue& v) { g_tt.Resize(double(v.m_number), false); }},
-    {"MultiPV", OPTION_SPIN, MULTIPV_MIN, MULTIPV_MAX, [] { return Number(g_search.m_multiPV); },
-     [](const OptionValue& v) { g_search.m_multiPV = int32(v.m_number); }},
+    {"MultiPV", OPTION_SPIN, MULTIPV_MIN, MULTIPV_MAX, [] { return Number(g_settings.m_multiPV); },
+     [](const OptionValue& v) { g_settings.m_multiPV = int(v.m_number); }},
     {"UCI_LimitStrength", OPTION_CHECK, 0, 1, [] { return Number(LimitStrengthInEffect()); },
      [](const OptionValue& v) { ApplyLimitStrength(v.m_number != 0); }},
     {"UCI_Elo", OPTION_SPIN, ELO_MIN, ELO_MAX, [] { return Number(EloInEffect()); },
@@ -42,14 +43,14 @@ const UciOption OPTIONS[] = {
      [](const OptionValue& v) { ApplyLimitKNPS(int(v.m_number)); }},
     {"Threads", OPTION_SPIN, 1, MaxThreads(), [] { return Number(g_search.Threads()); },
      [](const OptionValue& v) { g_search.SetThreads(int(v.m_number)); }},
-    {"OwnBook", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_ownBook); },
-     [](const OptionValue& v) { g_search.m_ownBook = v.m_number != 0; }},
-    {"Ponder", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_ponder); },
-     [](const OptionValue& v) { g_search.m_ponder = v.m_number != 0; }},
+    {"OwnBook", OPTION_CHECK, 0, 1, [] { return Number(g_settings.m_ownBook); },
+     [](const OptionValue& v) { g_settings.m_ownBook = v.m_number != 0; }},
+    {"Ponder", OPTION_CHECK, 0, 1, [] { return Number(g_settings.m_expectReply); },
+     [](const OptionValue& v) { g_settings.m_expectReply = v.m_number != 0; }},
     {"UCI_Chess960", OPTION_CHECK, 0, 1, [] { return Number(g_chess960); },
      [](const OptionValue& v) { g_chess960 = v.m_number != 0; }},
-    {"UCI_ShowWDL", OPTION_CHECK, 0, 1, [] { return Number(g_search.m_showWDL); },
-     [](const OptionValue& v) { g_search.m_showWDL = v.m_number != 0; }},
+    {"UCI_ShowWDL", OPTION_CHECK, 0, 1, [] { return Number(g_settings.m_showWDL); },
+     [](const OptionValue& v) { g_settings.m_showWDL = v.m_number != 0; }},
     {"Clear Hash", OPTION_BUTTON, 0, 0, nullptr,
      [](const OptionValue&) { g_search.ResetTables(); }},
     {"Move Overhead", OPTION_SPIN, 0, MOVE_OVERHEAD_MAX_MS, [] { return Number(g_moveOverhead); },

@@ -3,19 +3,17 @@
 
 #include "base/numbers.h"
 #include "frontend/config.h"
+#include "frontend/game.h"
 #include "search/search.h"
 
 static bool s_on = false;
 static int s_elo = ELO_MAX;
 static int s_knps = NO_KNPS;
 
-// The search's switch and rate from the three settings.
+// The searches' switch and rate from the three settings.
 static void ApplyToSearch() {
-  g_search.m_limitStrength = s_on;
-  if (s_knps != NO_KNPS)
-    g_search.m_npsLimit = ClampToInt(1000LL * s_knps);
-  else
-    g_search.SetElo(s_elo);
+  g_settings.m_limitStrength = s_on;
+  g_settings.m_npsLimit = s_knps != NO_KNPS ? ClampToInt(1000LL * s_knps) : NodeRateOfElo(s_elo);
 }
 
 void ApplyLimitStrength(bool on) {

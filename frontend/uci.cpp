@@ -6,9 +6,9 @@
 
 #include "base/io.h"
 #include "board/notation.h"
-#include "board/position.h"
 #include "frontend/clock_charge.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "frontend/handlers.h"
 #include "frontend/limit_commands.h"
 #include "frontend/options.h"

@@ -6,11 +6,13 @@
 #include "base/io.h"
 #include "base/numbers.h"
 #include "board/notation.h"
-#include "board/position.h"
 #include "frontend/clock_charge.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "frontend/handlers.h"
 #include "frontend/limit_commands.h"
+#include "frontend/reporters.h"
+#include "frontend/search_input.h"
 #include "frontend/words.h"
 #include "search/search.h"
 #include "search/tablebase.h"
@@ -87,12 +89,19 @@ void OnSetboard(const char* line) {
 
 void OnAnalyze(const char*) {
   g_chargeMeter.Break();
-  g_search.StartAnalyze(g_pos);
+  // The position analysed, in the console.
+  if (g_protocol == PROTOCOL_CONSOLE) {
+    char fen[128];
+    Out("\n%s\n\n", g_pos.FEN(fen));
+  }
+  LineInput input(SEARCH_ANALYSIS, false);
+  g_search.StartAnalyze(g_pos, GameSettings(), ProtocolReporter(), &input);
+  input.EndIfQuit();
 }
 
-void OnPost(const char*) { g_search.m_post = true; }
+void OnPost(const char*) { g_post = true; }
 
-void OnNopost(const char*) { g_search.m_post = false; }
+void OnNopost(const char*) { g_post = false; }
 
 void AnswerUnplayedLine(const char* line) {
   // Protocol commands read and ignored: facts about the game and the opponent, modes this
@@ -112,7 +121,7 @@ void AnswerUnplayedLine(const char* line) {
     Out("Error (unknown command): %s\n", line);
 }
 
-void OnHard(const char*) { g_search.m_ponder = true; }
+void OnHard(const char*) { g_settings.m_expectReply = true; }
 
 // "cores N": N threads, kept to the range of the option Threads.
 void OnCores(const char* line) {
@@ -124,4 +133,4 @@ void OnCores(const char* line) {
   g_search.SetThreads(threads < 1 ? 1 : threads > MaxThreads() ? MaxThreads() : int(threads));
 }
 
-void OnEasy(const char*) { g_search.m_ponder = false; }
+void OnEasy(const char*) { g_settings.m_expectReply = false; }

@@ -17,7 +17,9 @@
 #include "book/book.h"
 #include "frontend/clock_charge.h"
 #include "frontend/commands.h"
+#include "frontend/game.h"
 #include "frontend/limit_commands.h"
+#include "frontend/reporters.h"
 #include "frontend/strength.h"
 #include "frontend/timecontrol.h"
 #include "frontend/words.h"
@@ -190,12 +192,10 @@ void ResetEngine() {
   g_xboardSettings = XboardSettings();
   SetMoveOverhead(MOVE_OVERHEAD_DEFAULT_MS);
   g_chargeMeter.Reset();
-  g_search.m_multiPV = 1;
-  g_search.m_infinite = false;
-  // Pondering would wait for a "ponderhit" or "stop" that the fuzzer's input never sends.
-  g_search.m_ponder = false;
-  g_search.m_ownBook = true;
-  g_search.m_showWDL = false;
+  // One line, no pondering (it would wait for a "ponderhit" or "stop" that the fuzzer's input
+  // never sends), the own book, no win/draw/loss shares; thinking lines shown.
+  g_settings = SearchSettings();
+  g_post = true;
   g_chess960 = false;
   ApplyLimitStrength(false);
   ApplyLimitKNPS(NO_KNPS);
@@ -204,11 +204,9 @@ void ResetEngine() {
   g_tt.Clear();
 }
 
-// Before each line: the default limits, and a node rate that keeps pauses short.
+// Before each line: a node rate that keeps pauses short.
 void BoundSearch() {
-  g_search.SetLimits(0, DEFAULT_DEPTH, DEFAULT_NODES, DEFAULT_MS, DEFAULT_MS);
-  g_search.m_infinite = false;
-  if (g_search.m_npsLimit < MIN_NODE_RATE) g_search.m_npsLimit = MIN_NODE_RATE;
+  if (g_settings.m_npsLimit < MIN_NODE_RATE) g_settings.m_npsLimit = MIN_NODE_RATE;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ inline void Search::EnterNode() {
   ++m_nodes;
   // The strength pause (nothing unless strength limiting is on), once the count could be
   // ahead of the rate.
-  const bool rateCheck = m_limitStrength && m_nodes >= m_rateCheckNodes;
+  const bool rateCheck = m_settings.m_limitStrength && m_nodes >= m_rateCheckNodes;
   if (rateCheck) AdjustKNPS();
   // The hard time and node limits. The node limit is tested at every node, the clock read
   // every CLOCK_CHECK_NODES nodes and after every look at the rate: a search the pause slows

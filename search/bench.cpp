@@ -50,13 +50,12 @@ const int BENCH_COUNT = int(sizeof(BENCH_FENS) / sizeof(BENCH_FENS[0]));
 void RunBench(int depth) {
   Search& search = g_search;
 
-  // A plain search: one line, full speed, no book, no output, no input.
-  const int32 multiPV = search.m_multiPV;
-  const bool limitStrength = search.m_limitStrength;
-  const bool benchMode = search.m_benchMode;
-  search.m_multiPV = 1;
-  search.m_limitStrength = false;
-  search.m_benchMode = true;
+  // A plain search: one line, full speed, no book, no report, no input.
+  SearchSettings settings;
+  settings.m_ownBook = false;
+  SearchLimits limits;
+  limits.m_depth = depth;
+  SearchReporter silent;
 
   U64 total = 0;
   const long long start = NowMilliseconds();
@@ -64,17 +63,12 @@ void RunBench(int depth) {
   for (int i = 0; i < BENCH_COUNT; ++i) {
     pos.SetFEN(BENCH_FENS[i]);
     g_tt.Resize(16, true);
-    search.SetLimits(0, depth, 0, 0, 0);
-    search.StartThinking(pos);
+    search.StartThinking(pos, limits, settings, silent, nullptr);
     const U64 nodes = search.SearchedNodes();
     total += nodes;
     Out("position %2d/%d nodes %llu\n", i + 1, BENCH_COUNT, static_cast<unsigned long long>(nodes));
   }
   const long long ms = NowMilliseconds() - start;
-
-  search.m_multiPV = multiPV;
-  search.m_limitStrength = limitStrength;
-  search.m_benchMode = benchMode;
 
   const unsigned long long nps = ms > 0 ? total * 1000 / U64(ms) : total * 1000;
   Out("%llu nodes %llu nps\n", static_cast<unsigned long long>(total), nps);

@@ -1,14 +1,10 @@
-// EPD test runs: every position of a file is searched for a fixed time; after each iteration
-// the move is compared with the moves of the line's "bm" and "am" operations; running score
-// and squared times.
+// EPD test runs: one position of a test file searched for a fixed time; after each iteration
+// the move is compared with the moves of the line's "bm" and "am" operations.
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "base/io.h"
-#include "base/lines.h"
 #include "board/notation.h"
 #include "search/search.h"
 
@@ -70,17 +66,22 @@ EpdMoves ReadEpdMoves(const char* line, Position& pos) {
 
 }  // namespace
 
-bool Search::StartEpd(const Position& pos, const char* line, int reps, int* total, int* solved,
-                      double* time) {
+EpdResult Search::StartEpd(const Position& pos, const char* line, int reps, int ms,
+                           const SearchSettings& settings, SearchReporter& reporter,
+                           SearchInput* input) {
   Position root = pos;
   const EpdMoves named = ReadEpdMoves(line, root);
 
   // A new table generation; test mode, counters, clock, our copy, an empty table.
+  SearchLimits limits;
+  limits.m_hard = limits.m_soft = ms;
+  TakeRequest(limits, settings, reporter, input);
   g_tt.AdvanceAge();
   BeginSearch(pos, MODE_EPDTEST);
 
   // Unsolved, the position costs the full time.
-  *time = m_hardLimit / 1000.0;
+  EpdResult result;
+  result.m_seconds = m_hardLimit / 1000.0;
 
   // Iterative deepening; a failed iteration reopens both sides of the window.
   int streak = 0, deepest = 0;
@@ -89,59 +90,24 @@ bool Search::StartEpd(const Position& pos, const char* line, int reps, int* tota
 
     // Only successes at a new completed depth lengthen the streak; its first one sets the time.
     if (found) {
-      Highlight(1);
-      Out(" yes ");
-      Highlight(0);
       if (iteration.m_completedDepth > deepest) {
         deepest = iteration.m_completedDepth;
         ++streak;
-        if (streak == 1) *time = Elapsed() / 1000.0;
+        if (streak == 1) result.m_seconds = Elapsed() / 1000.0;
       }
     } else {
-      Out("  no ");
-      *time = m_hardLimit / 1000.0;
+      result.m_seconds = m_hardLimit / 1000.0;
       streak = 0;
     }
 
-    // Enough successes in a row: the last report highlighted, done.
-    if (streak >= reps) {
-      Highlight(1);
-      PrintPV(iteration.m_depth, iteration.m_score, iteration.m_sign);
-      Highlight(0);
-      return false;
-    }
-    PrintPV(iteration.m_depth, iteration.m_score, iteration.m_sign);
-    return true;
+    // Enough successes in a row: done.
+    const bool solved = streak >= reps;
+    PauseForReport();
+    m_reporter->TestIteration(MakeReport(iteration.m_depth, iteration.m_score, iteration.m_sign),
+                              found, solved);
+    return !solved;
   });
 
-  ++*total;
-  if (streak > 0) ++*solved;
-  return true;
-}
-
-void Search::Epdtest(FILE* file, double seconds, int reps) {
-  // The game position is used for each test and restored at the end.
-  const Position saved = g_pos;
-  const double ms = seconds * 1000.0;
-  const int limit = ms >= double(INT_MAX) ? INT_MAX : ms > double(INT_MIN) ? int(ms) : INT_MIN;
-  SetLimits(0, 0, 0, limit, limit);
-
-  double sum = 0.0;
-  int total = 0, solved = 0;
-  FileLines lines(file);
-  std::string line;
-  while (lines.Next(line)) {
-    const bool ok = g_pos.SetFEN(line.c_str());
-    Out("%s\n\n", line.c_str());
-    if (!ok) break;
-    double t = 0.0;
-    StartEpd(g_pos, line.c_str(), reps, &total, &solved, &t);
-    Out("\nScore: %d / ", solved);
-    Out("%d\n", total);
-    sum += t * t;
-    Out("<Sq. time> = %lf\n\n", sum / total);
-  }
-
-  if (lines.Failure()) Out("stopped reading at %s\n", lines.Failure());
-  g_pos = saved;
+  result.m_solved = streak > 0;
+  return result;
 }

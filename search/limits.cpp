@@ -1,4 +1,4 @@
-// Limits and strength: storing the limits, the ponder hit that lets the time limits count, the
+// Limits and strength: the ponder hit that lets the time limits count, the
 // per-node test of the hard time and node limits, the node rate from a rating, and the pause
 // that holds the search to that rate.
 #include <climits>
@@ -8,20 +8,18 @@
 #include "base/numbers.h"
 #include "search/search.h"
 
-void Search::SetLimits(int restTime, int depthLimit, U64 nodesLimit, int hardLimit, int softLimit) {
-  m_restTime = restTime;
-  m_depthLimit = depthLimit;
-  m_nodesLimit = nodesLimit;
-  m_hardLimit = hardLimit;
-  m_softLimit = softLimit;
-}
-
-void Search::PonderHit() {
+void Search::PonderHit(const std::optional<SearchLimits>& limits) {
   m_pondering = false;
   m_restTime = m_ponderRest;
   m_hardLimit = m_ponderHard;
   m_softLimit = m_ponderSoft;
   m_clockFrom = Elapsed();
+  if (!limits) return;
+  m_restTime = limits->m_restTime;
+  m_depthLimit = limits->m_depth;
+  m_nodesLimit = limits->m_nodes;
+  m_hardLimit = limits->m_hard;
+  m_softLimit = limits->m_soft;
 }
 
 void Search::CheckLimits(bool readClock) {
@@ -37,15 +35,14 @@ void Search::CheckLimits(bool readClock) {
     m_stop = true;
 }
 
-void Search::SetElo(int elo) {
-  // 200000 nodes per second at 2100, ten times as many per 400 points; kept to 1 .. 2^31-1.
+int NodeRateOfElo(int elo) {
   const double rate = 200000.0 * pow(10.0, (double(elo) - 2100.0) / 400.0);
-  m_npsLimit = rate >= double(INT_MAX) ? INT_MAX : rate < 1.0 ? 1 : int(rate);
+  return rate >= double(INT_MAX) ? INT_MAX : rate < 1.0 ? 1 : int(rate);
 }
 
 long long Search::AheadOfRate(long long elapsed) const {
   // nodes * 1000 / rate without overflow; a rate below 1 counts as 1.
-  const U64 rate = m_npsLimit > 0 ? U64(m_npsLimit) : 1;
+  const U64 rate = m_settings.m_npsLimit > 0 ? U64(m_settings.m_npsLimit) : 1;
   const U64 nodes = SearchedNodes();
   const U64 allowed = nodes / rate * 1000 + nodes % rate * 1000 / rate;
   const long long ahead = (long long)(allowed > U64(LLONG_MAX / 2) ? LLONG_MAX / 2 : allowed);
@@ -64,13 +61,13 @@ long long Search::KNPSPause(long long elapsed) const {
 U64 Search::FirstCountAheadOfRate(long long elapsed) const {
   // The first count with count * 1000 / rate >= elapsed + 1: (elapsed + 1) * rate / 1000
   // rounded up; both factors stay below 2^31, the product below 2^62.
-  const U64 rate = m_npsLimit > 0 ? U64(m_npsLimit) : 1;
+  const U64 rate = m_settings.m_npsLimit > 0 ? U64(m_settings.m_npsLimit) : 1;
   const U64 ms = elapsed > 0 ? U64(elapsed) + 1 : 1;
   return (ms * rate + 999) / 1000;
 }
 
 void Search::AdjustKNPS() {
-  if (!m_limitStrength) return;
+  if (!m_settings.m_limitStrength) return;
   const long long elapsed = Elapsed();
   const long long pause = KNPSPause(elapsed);
   StrengthPause(pause);

@@ -1,10 +1,4 @@
-// Perft: counts the leaves of the legal move tree to a fixed depth, per root move, with the
-// time and speed; "exit" or "stop" during the count abandons it, "quit" ends the program.
-#include <cstdlib>
-#include <string>
-
-#include "base/io.h"
-#include "board/notation.h"
+// Perft: counts the leaves of the legal move tree to a fixed depth, root move by root move.
 #include "movegen/generate.h"
 #include "search/search.h"
 
@@ -35,12 +29,6 @@ namespace {
   return sum;
 }
 
-// The lines that end a count at once.
-bool EndsTheCount(const char* line) {
-  return FirstWordAbbreviates(line, "exit", 2) || FirstWordAbbreviates(line, "stop", 4) ||
-         FirstWordAbbreviates(line, "quit", 1);
-}
-
 }  // namespace
 
 U64 Search::Perft(int depth) {
@@ -60,42 +48,22 @@ U64 Search::Perft(int depth) {
   return sum;
 }
 
-void Search::StartPerft(const Position& pos, int depth) {
+U64 Search::StartPerft(const Position& pos, int depth,
+                       const std::function<bool(Move, U64)>& afterRootMove) {
   // One list per remaining depth: deeper counts than the lists are refused.
-  if (depth < 1 || depth >= MAX_PLY) {
-    Out("perft depth must be 1 to %d\n", MAX_PLY - 1);
-    return;
-  }
-  // Our copy and the start time.
+  if (depth < 1 || depth >= MAX_PLY) return 0;
+  // Our copy; the root moves in the list of the full depth.
   m_pos = pos;
-  const long long startMs = NowMilliseconds();
-  const long long startUs = NowMicroseconds();
-
-  // The root moves.
   MoveList& list = m_lists[depth];
   GenAllMoves(list, m_pos);
-  Out("\n");
   U64 total = 0;
-  char text[8];
-  std::string line;
   for (int i = 0; i < list.Size(); ++i) {
     const Move mv = list[i].m_mv;
     if (!m_pos.MakeMove(mv)) continue;
     const U64 n = Perft(depth - 1);
     m_pos.UnmakeMove();
-    Out(" %s - %llu\n", MoveToStrLong(mv, text), static_cast<unsigned long long>(n));
     total += n;
-    // "exit" or "stop" abandons the count and "quit" ends the program; other lines wait for
-    // after it, and so does everything behind them. The end of input lets the count finish.
-    if (ReadLineInTurn(line, false, EndsTheCount)) {
-      if (FirstWordAbbreviates(line.c_str(), "quit", 1)) exit(0);
-      return;
-    }
+    if (!afterRootMove(mv, n)) break;
   }
-
-  // The summary.
-  const double seconds = double(NowMicroseconds() - startUs) / 1000000.0;
-  Out("\n Nodes: %llu\n", static_cast<unsigned long long>(total));
-  Out(" Time:  %lf\n", double(NowMilliseconds() - startMs) / 1000.0);
-  Out(" Knps:  %lf\n\n", double(total) / 1000.0 / seconds);
+  return total;
 }

@@ -81,18 +81,15 @@ int Search::AlphaBetaRoot(int alpha, int beta, int depth) {
     AddHistoryTry(mv, depth);
     const int n = legal + 1;
     if (n == 1) m_PV[0].assign(1, mv);
-    // Long searches tell a UCI interface which move is being searched.
-    if (g_protocol == PROTOCOL_UCI && !m_benchMode && Elapsed() > CURRMOVE_AFTER_MS) {
-      char text[8];
-      Out("info currmove %s currmovenumber %d\n", MoveToStrLong(mv, text), n);
-    }
+    // Long searches tell which move is being searched.
+    if (Elapsed() > CURRMOVE_AFTER_MS) m_reporter->CurrentMove(mv, n);
     // Checks and pawns reaching the seventh rank keep the depth; nothing is pruned here.
     const int newDepth = (m_pos.InCheck() || IsPawnToSeventh(mv)) ? depth : depth - 1;
     // Several lines: every move with the window widened by a queen. Otherwise the principal
     // variation search. A score at either end of the move's last window is a bound.
     int low = alpha, high = beta;
     int s;
-    if (m_multiPV >= 2) {
+    if (m_settings.m_multiPV >= 2) {
       low = alpha - VAL_Q;
       high = beta + VAL_Q;
       s = -AlphaBeta(-high, -low, newDepth, 1, false);
@@ -184,21 +181,25 @@ void Search::Deepen(WindowReopen reopen,
   }
 }
 
-void Search::ReportBookMove(Move bookMove) {
+void Search::ReportBookMove(Move bookMove, const char* listing) {
+  if (!m_reporter->WantsBookLine()) {
+    m_reporter->BookMove(listing, nullptr);
+    return;
+  }
   const Position root = m_pos;
   Position after = root;
   after.MakeMove(bookMove);
-  // Limits of its own, no tighter than those of the "go" and never slowed down.
+  // Limits of its own, no tighter than those of the search and never slowed down.
   const int depth = m_depthLimit > 1    ? std::min(m_depthLimit - 1, BOOK_REPORT_DEPTH)
                     : m_depthLimit == 1 ? 1
                                         : BOOK_REPORT_DEPTH;
   const int ms = m_hardLimit != 0 ? std::min(m_hardLimit, BOOK_REPORT_MS) : BOOK_REPORT_MS;
   const int restTime = m_restTime, depthLimit = m_depthLimit, hard = m_hardLimit,
             soft = m_softLimit;
-  const U64 nodes = m_nodesLimit;
-  const bool limitStrength = m_limitStrength;
-  SetLimits(ms, depth, nodes, ms, ms);
-  m_limitStrength = false;
+  const bool limitStrength = m_settings.m_limitStrength;
+  m_restTime = m_hardLimit = m_softLimit = ms;
+  m_depthLimit = depth;
+  m_settings.m_limitStrength = false;
 
   // The deepest iteration inside its window gives the line; without one, the evaluation.
   BeginSearch(after, MODE_THINKING);
@@ -216,9 +217,18 @@ void Search::ReportBookMove(Move bookMove) {
   });
 
   m_pos = root;
-  SetLimits(restTime, depthLimit, nodes, hard, soft);
-  m_limitStrength = limitStrength;
-  PrintInfoLine(1, shownDepth, entry);
+  m_restTime = restTime;
+  m_depthLimit = depthLimit;
+  m_hardLimit = hard;
+  m_softLimit = soft;
+  m_settings.m_limitStrength = limitStrength;
+  IterationReport report;
+  report.m_root = &m_pos;
+  report.m_depth = shownDepth;
+  report.m_counts = Counts();
+  report.m_showWDL = m_settings.m_showWDL;
+  report.m_lines.push_back(ReportLine(entry));
+  m_reporter->BookMove(listing, &report);
 }
 
 Move Search::ExpectedReply(Move best) {
@@ -242,32 +252,18 @@ Move Search::ExpectedReply(Move best) {
   return legal ? reply : Move(0);
 }
 
-void Search::StartThinking(Position& pos) {
-  const bool uci = g_protocol == PROTOCOL_UCI;
-  const bool quiet = m_benchMode;
+ThinkingResult Search::StartThinking(const Position& pos, const SearchLimits& limits,
+                                     const SearchSettings& settings, SearchReporter& reporter,
+                                     SearchInput* input) {
+  TakeRequest(limits, settings, reporter, input);
+  ThinkingResult result;
 
-  // A new table generation; no line yet, no reply expected.
+  // A new table generation; no line yet.
   g_tt.AdvanceAge();
   m_iterPV.clear();
-  m_expectedReply = 0;
 
-  // A game that is over gets its result text and no move. Under UCI every "go" is answered:
-  // without a legal move by "bestmove 0000", and a draw by material alone is played on.
-  char text[64];
-  if (pos.GameOver(text)) {
-    if (!uci) {
-      if (!quiet) Out("%s", text);
-      return;
-    }
-    if (!pos.HasLegalMove()) {
-      if (!quiet) {
-        Out("info string %s", text);
-        if (m_infinite || m_pondering) WaitForStop();
-        Out("bestmove 0000\n");
-      }
-      return;
-    }
-  }
+  // A game that is over gets no move; a draw by material alone is played on when asked.
+  if (!pos.HasLegalMove() || (pos.IsDraw() && !m_settings.m_playDrawnMaterial)) return result;
 
   // Prepare: thinking mode, counters, clock, our copy; the table is kept. A ponder search
   // holds its time limits back until the ponder hit.
@@ -279,23 +275,16 @@ void Search::StartThinking(Position& pos) {
     m_restTime = m_hardLimit = m_softLimit = 0;
   }
 
-  // The position we think on, in the console.
-  if (g_protocol == PROTOCOL_CONSOLE && !quiet) {
-    char fen[128];
-    Out("\n%s\n\n", m_pos.FEN(fen));
-  }
-
   // A book move is played at once, except in analysis ("go infinite"), which searches and
   // reports in book positions too, with the own book switched off, and when the root moves
   // are restricted.
   Move best = 0;
   char listing[BOOK_LISTING_SIZE];
   // The book holds standard chess alone.
-  const bool useBook = !quiet && !m_infinite && m_ownBook && m_rootMoves.empty() && !g_chess960;
+  const bool useBook = !m_infinite && m_settings.m_ownBook && m_rootMoves.empty() && !g_chess960;
   const Move bookMove = useBook ? g_book.GetMove(pos, listing) : Move(0);
   if (bookMove) {
-    if (!uci && m_post) Out(" 0 0 0 0      (%s)\n", listing);
-    if (uci) ReportBookMove(bookMove);
+    ReportBookMove(bookMove, listing);
     m_stop = true;
     best = bookMove;
   } else {
@@ -316,7 +305,7 @@ void Search::StartThinking(Position& pos) {
         m_softLimit = ClampToInt((long long)m_softLimit + h / 2);
       }
       // Report with the depth of the last iteration that ended inside its window.
-      PrintPV(shownDepth, iteration.m_score, iteration.m_sign);
+      ReportIteration(shownDepth, iteration.m_score, iteration.m_sign);
       // The move to play; a win within the depth completed ends the search, and so does one
       // within the mate limit.
       best = m_iterPV.empty() ? Move(0) : m_iterPV[0];
@@ -329,43 +318,25 @@ void Search::StartThinking(Position& pos) {
       return true;
     });
     // A search cut off inside an iteration (a stop, a limit) reports what it searched.
-    if (uci && !quiet && !endedAtReport && SearchedNodes() != reportedNodes) PrintCounts(Elapsed());
+    if (!endedAtReport && SearchedNodes() != reportedNodes && !m_moveCancelled)
+      m_reporter->CutOff(Counts());
     // Depth 63 done ends the search too; without a stop, or when the game changed under
     // the search, there is no move to announce.
     if (m_iterDepth == MAX_PLY && best) m_stop = true;
-    if (!m_stop || m_moveCancelled) return;
+    result.m_stoppedByInput = m_stopByInput;
+    result.m_pondering = m_pondering;
+    if (!m_stop || m_moveCancelled) return result;
     // Stopped in the first iteration: the best root move searched so far, or the first legal
-    // one (the game is not over, so there is one).
+    // one (the position has one).
     if (!best) best = m_PV[0][0];
   }
-  // A ponder search answers after the ponder hit or "stop"; under xboard one that ends
-  // without the hit has no move to play.
-  if (m_pondering && !m_stopByInput && !quiet) AwaitPonderEnd();
-  if (m_moveCancelled || (m_pondering && !uci)) return;
+  // A ponder search answers after the ponder hit or a stop.
+  if (m_pondering && !m_stopByInput && m_input) AwaitPonderEnd();
+  result.m_stoppedByInput = m_stopByInput;
+  result.m_pondering = m_pondering;
+  if (m_moveCancelled) return result;
 
-  // Announce the move. After "go infinite" a search that ended by itself waits for "stop".
-  char move[8];
-  MoveToStrLong(best, move);
-  if (m_ponder && !quiet) m_expectedReply = ExpectedReply(best);
-  if (uci) {
-    if (m_infinite && !m_stopByInput && !quiet) WaitForStop();
-    if (!quiet && m_expectedReply) {
-      char reply[8];
-      Out("bestmove %s ponder %s\n", move, MoveToStrLong(m_expectedReply, reply));
-    } else if (!quiet) {
-      Out("bestmove %s\n", move);
-    }
-  } else if (g_protocol == PROTOCOL_XBOARD && !quiet) {
-    // Chess960 castling goes to xboard in the notation it reads for it.
-    Out("move %s\n", !g_chess960 || !best.IsCastling() ? move
-                     : best.IsShortCastling()          ? "O-O"
-                                                       : "O-O-O");
-  } else if (!quiet) {
-    Highlight(1);
-    Out("\nmove %s\n\n", move);
-    Highlight(0);
-  }
-
-  // Play it on the caller's position; under UCI the position stays as "position" set it.
-  if (!uci) pos.MakeMove(best);
+  result.m_move = best;
+  if (m_settings.m_expectReply) result.m_reply = ExpectedReply(best);
+  return result;
 }

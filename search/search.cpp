@@ -38,6 +38,23 @@ void Search::ClearKillers() {
 
 int Search::Elapsed() const { return int(NowMilliseconds() - m_t0); }
 
+void Search::TakeRequest(const SearchLimits& limits, const SearchSettings& settings,
+                         SearchReporter& reporter, SearchInput* input) {
+  m_restTime = limits.m_restTime;
+  m_depthLimit = limits.m_depth;
+  m_nodesLimit = limits.m_nodes;
+  m_hardLimit = limits.m_hard;
+  m_softLimit = limits.m_soft;
+  m_mateLimit = limits.m_mate;
+  m_rootMoves = limits.m_rootMoves;
+  m_infinite = limits.m_infinite;
+  m_pondering = limits.m_ponder;
+  m_settings = settings;
+  m_reporter = &reporter;
+  m_input = input;
+  m_quit = false;
+}
+
 void Search::BeginSearch(const Position& pos, int mode) {
   // Mark the kind of search; no stop request yet; start counting and the clock.
   m_mode = mode;

@@ -15,6 +15,9 @@
 #include "eval/pawns.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
+#include "search/events.h"
+#include "search/reporter.h"
+#include "search/request.h"
 #include "search/tt.h"
 
 const int MAX_PLY = 64;
@@ -53,8 +56,6 @@ const int ROOT_PV_COUNT = 128;
 const int32 HISTORY_LIMIT = 0x7FF00000;
 // The depth of `tavik bench` when none is given.
 const int BENCH_DEFAULT_DEPTH = 10;
-// The time of a move when no limit is given (hard and soft limit, milliseconds).
-const int THINK_TIME_DEFAULT_MS = 2000;
 // The strength pause sleeps at most this long before it looks at the input again.
 const long long PAUSE_SLICE_MS = 10;
 // A ponder search that has ended by itself looks at the input this often until the ponder hit
@@ -70,7 +71,6 @@ struct MultiPVEntry {
   // What m_score is, as the move's window left it: HASH_EXACT inside the window, HASH_ALPHA
   // at or below its lower end (an upper bound), HASH_BETA at or above its upper end.
   uint8 m_bound = HASH_EXACT;
-  bool m_printed = false;
 };
 
 // How the deepening reopens the aspiration window after an iteration failed high or low.
@@ -87,6 +87,20 @@ struct IterationResult {
   bool InWindow() const { return m_sign[0] == '\0'; }
 };
 
+// What a thinking search answers.
+struct ThinkingResult {
+  Move m_move = 0;   // the move to play (0: none, see StartThinking)
+  Move m_reply = 0;  // the reply expected to it (only with SearchSettings::m_expectReply)
+  bool m_stoppedByInput = false;  // the input stopped it rather than a limit or the search
+  bool m_pondering = false;       // a ponder search ended without the ponder hit
+};
+
+// What one position of a test run gave.
+struct EpdResult {
+  bool m_solved = false;
+  double m_seconds = 0.0;  // to the first of the successes in a row; unsolved, the whole time
+};
+
 class Search {
  public:
   Search();
@@ -94,9 +108,8 @@ class Search {
   Search(const Search&) = delete;
   Search& operator=(const Search&) = delete;
 
-  // Entry operations of the front end.
-  void SetLimits(int restTime, int depthLimit, U64 nodesLimit, int hardLimit, int softLimit);
-  void SetElo(int elo);
+  // Entry operations of the front end. Every search takes its limits and settings by value,
+  // reports to reporter and polls input (none: the input is never looked at).
   // "Clear Hash": the table, its generation and the pawn table as a fresh engine has them, so
   // that the next search is node for node that of a new process.
   void ResetTables();
@@ -106,10 +119,26 @@ class Search {
   // threads - 1 helpers. Only while no search runs.
   void SetThreads(int threads);
   int Threads() const { return 1 + int(m_helpers.size()); }
-  void StartThinking(Position& pos);
-  void StartAnalyze(const Position& pos);
-  void StartPerft(const Position& pos, int depth);
-  void Epdtest(FILE* file, double seconds, int reps);
+  // Thinks on pos (not over: it has a legal move) and answers the move to play, unless the
+  // input abandoned it or a ponder search ended without the ponder hit. The table is kept.
+  ThinkingResult StartThinking(const Position& pos, const SearchLimits& limits,
+                               const SearchSettings& settings, SearchReporter& reporter,
+                               SearchInput* input);
+  // Analyses pos without limits, reporting every iteration, until the input stops it or
+  // depth 63 is done.
+  void StartAnalyze(const Position& pos, const SearchSettings& settings, SearchReporter& reporter,
+                    SearchInput* input);
+  // Counts the leaves of the legal move tree of pos to depth (1 to MAX_PLY - 1), root move by
+  // root move: afterRootMove sees each legal root move and its count, and answers false to
+  // abandon the count. The total, or that of the moves counted when abandoned.
+  U64 StartPerft(const Position& pos, int depth,
+                 const std::function<bool(Move, U64)>& afterRootMove);
+  // One position of a test run: pos searched for up to ms milliseconds (every move), the
+  // move of each iteration compared with the moves of the EPD line's "bm" and "am". The run
+  // ends once reps iterations of new completed depths in a row have found one, and counts as
+  // solved when the last of them did.
+  EpdResult StartEpd(const Position& pos, const char* line, int reps, int ms,
+                     const SearchSettings& settings, SearchReporter& reporter, SearchInput* input);
 
   // Internal operations (public so that the tests can drive them one by one).
   int AlphaBetaRoot(int alpha, int beta, int depth);
@@ -174,39 +203,38 @@ class Search {
   // input after each; ends early on a stop request.
   void StrengthPause(long long ms);
   U64 Perft(int depth);
-  bool StartEpd(const Position& pos, const char* line, int reps, int* total, int* solved,
-                double* time);
-  void PrintPV(int iter, int score, const char* sign);
-  // The UCI line of the search's time, nodes (endgame-table probes) and node rate.
-  void PrintCounts(int elapsed);
-  // One UCI info line: number k of the multi-line report, the depth, the entry's score (its
-  // bound, the win/draw/loss shares when asked for) and its line from m_pos up to the end of
-  // the game, with the search's time and counts.
-  void PrintInfoLine(int k, int depth, const MultiPVEntry& entry);
-  // Under UCI a book move is reported as a search's move is: one info line with a score and a
-  // line that starts with the move, from a short search of the position after it (within the
-  // limits of the "go", at full speed). m_pos is the root, before and after.
-  void ReportBookMove(Move bookMove);
+  // The report of an iteration at the depth shown: the best root moves (as many as MultiPV
+  // asks) and the iteration's line, from m_pos, with the counts now.
+  IterationReport MakeReport(int depth, int score, const char* sign) const;
+  // A root move's line and score as a report shows them.
+  ReportedLine ReportLine(const MultiPVEntry& entry) const;
+  // Strength limiting: waits until the node rate is kept, before a report.
+  void PauseForReport();
+  // After the strength pause, the report of an iteration to the reporter.
+  void ReportIteration(int depth, int score, const char* sign);
+  // The search's counts now.
+  SearchCounts Counts() const;
+  // A reporter that asks for it gets a book move with the line of a short search of the
+  // position after it (within the limits of the search, at full speed), as a search's move
+  // is reported. m_pos is the root, before and after.
+  void ReportBookMove(Move bookMove, const char* listing);
   // The score a report shows for a searched one: at a root the endgame tables ranked, their
   // value, unless the search found a mate.
   int ShownScore(int searched) const;
+  // Polls the input (never after a stop request, nor without an input) and acts on what it
+  // means.
   void CheckInput();
-  // "quit" read while searching: the helpers stop, then the program ends.
-  [[noreturn]] void Quit();
+  void OnEvent(const SearchEvent& event);
   // True when the search under way would not end by itself: analysis, "go infinite", a ponder
   // search, or a search without a depth, node or time limit.
   bool Unbounded() const;
-  // Under UCI after "go infinite" (or "go ponder" on a finished game): reads input until
-  // "stop", the ponder hit or the end of input ("isready" answered, "quit" ends the program,
-  // other lines wait in their turn: ReadLineInTurn).
-  void WaitForStop();
   // Whole milliseconds since the search began.
   int Elapsed() const;
   // Whole milliseconds since the time limits began to count (the ponder hit, or the start).
   int ClockElapsed() const { return Elapsed() - m_clockFrom; }
   // The ponder hit: the search goes on as the search of the move, with the time limits it was
-  // given (m_ponderRest ...) counted from now.
-  void PonderHit();
+  // given (m_ponderRest ...) counted from now, or with limits when given.
+  void PonderHit(const std::optional<SearchLimits>& limits);
   // A ponder search that ended by itself (a mate, its depth, its nodes, a book move) waits
   // for the ponder hit or an interrupt, reading the input as the search did.
   void AwaitPonderEnd();
@@ -215,6 +243,10 @@ class Search {
   // legal move.
   Move ExpectedReply(Move best);
 
+  // The request of a search started by the front end: its limits, settings, reporter and
+  // input; nothing quit yet.
+  void TakeRequest(const SearchLimits& limits, const SearchSettings& settings,
+                   SearchReporter& reporter, SearchInput* input);
   // The start of every thinking, analysis and EPD search: the mode, no stop request, counters
   // and clock at zero, our copy of pos, the table emptied except for thinking, no history and
   // no killers.
@@ -275,14 +307,8 @@ class Search {
   int32 m_histSuccess[14][64] = {};
   int32 m_iterDepth = 0;
   Move m_killers[MAX_PLY];
-  bool m_limitStrength = false;
   MoveList m_lists[MAX_PLY];
   Move m_mateKillers[MAX_PLY];
-  int32 m_multiPV = 1;
-  // UCI_ShowWDL: every UCI info line with a score carries the model's win/draw/loss shares.
-  bool m_showWDL = false;
-  // OwnBook: when false, thinking never plays a book move.
-  bool m_ownBook = true;
   MultiPVEntry m_rootPVs[ROOT_PV_COUNT];
   // Counted by this search's thread, read by any (the main search sums its helpers').
   Relaxed<U64> m_nodes = 0;
@@ -292,47 +318,44 @@ class Search {
   std::vector<Move> m_tablebaseMoves;
   bool m_tablebaseRoot = false;
   int32 m_tablebaseScore = 0;
-  int32 m_npsLimit = 0;
-  // No count of m_nodes below it can be ahead of m_npsLimit at the time the clock now shows
-  // (the clock only moves on, and the other threads' counts only grow), so nodes below it
-  // take no strength pause and need no look at the clock.
+  // No count of m_nodes below it can be ahead of the node-rate limit at the time the clock now
+  // shows (the clock only moves on, and the other threads' counts only grow), so nodes below
+  // it take no strength pause and need no look at the clock.
   U64 m_rateCheckNodes = 0;
   Position m_pos;
   PawnTable m_pawns;
   std::vector<Move> m_PV[MAX_PLY];
-  int32 m_restTime = 0;
   std::vector<Move> m_iterPV;
   int32 m_aspiration;  // set from the pawn value by the constructor
   long long m_t0 = 0;  // NowMilliseconds() at the start of the search
+
+  // The limits of the search under way, from its request (SearchLimits): 0 switches one off.
+  // The time limits grow after a failed iteration on a long clock, and wait in m_ponderRest,
+  // m_ponderHard and m_ponderSoft while pondering.
+  int32 m_restTime = 0;
   int32 m_depthLimit = 0;
   U64 m_nodesLimit = 0;
-  int32 m_hardLimit = THINK_TIME_DEFAULT_MS;
-  int32 m_softLimit = THINK_TIME_DEFAULT_MS;
-
-  // Set by the front end for a thinking search (analysis and test runs clear them): a mate
-  // in this many moves or fewer, once found, ends the search (0: no such limit); the root
-  // searches only these moves (every move when empty).
+  int32 m_hardLimit = 0;
+  int32 m_softLimit = 0;
+  // A thinking search ends at a mate in this many moves or fewer (0: no such limit), and
+  // searches only these root moves (every move when empty); analysis and test runs have none.
   int32 m_mateLimit = 0;
   std::vector<Move> m_rootMoves;
-
-  // UCI "go infinite": set by the front end for every "go" (true only with "infinite"). A
-  // search that ends by itself then waits for "stop" before it answers.
+  // The search waits for the interface's stop before it answers ("go infinite").
   bool m_infinite = false;
-  // Bench and test runs: no book, no thinking output, no input poll. The tree searched is
-  // that of a normal search with the same limits.
-  bool m_benchMode = false;
-  // True when the stop request of the current search came from "stop", "?" or another
-  // input line rather than from a limit or the search itself.
+  // The settings of the search under way (MultiPV changes during it at the input's word).
+  SearchSettings m_settings;
+  // Where the search under way reports, and its input (null: none is read).
+  SearchReporter* m_reporter = &m_silent;
+  SearchInput* m_input = nullptr;
+  // The input quit the search under way: it ends without a move and reports nothing more.
+  bool m_quit = false;
+  // True when the stop request of the current search came from the input rather than from a
+  // limit or the search itself.
   bool m_stopByInput = false;
-  // The front end's "setoption", run at once for a line that sets MultiPV while a search runs
-  // (the next report has the new number of lines); null: such lines are not acted on.
-  void (*m_setOption)(const char* line) = nullptr;
-  // True when the input ended the current thinking search with no move to play: under
-  // xboard the game changed under it ("force", "new", "setboard", a take-back, "result").
+  // True when the input ended the current thinking search with no move to play (ABANDON or
+  // QUIT).
   bool m_moveCancelled = false;
-  // xboard and console: the thinking lines and the book line are printed (xboard "post";
-  // "nopost" turns them off, during a search too). UCI reports whatever it says.
-  bool m_post = true;
 
   // Several threads: the helper searches (none with one thread) and, while they search,
   // their threads; a helper's m_main is the search it helps (null for a main search).
@@ -340,25 +363,16 @@ class Search {
   std::vector<std::thread> m_helperThreads;
   const Search* m_main = nullptr;
 
-  // Pondering (UCI "Ponder", xboard "hard"): the engine thinks on the opponent's time, and a
-  // UCI "bestmove" names the reply it expects.
-  bool m_ponder = false;
-  // The thinking search under way is a ponder search ("go ponder", or xboard after the
-  // engine's move): it has no time limit and announces no move before the ponder hit (UCI
-  // "ponderhit", the expected move under xboard) or an interrupt. The time limits it was given
+  // The thinking search under way is a ponder search: it has no time limit and announces no
+  // move before the ponder hit or an interrupt. The time limits it was given
   // wait in m_ponderRest, m_ponderHard and m_ponderSoft until the hit.
   bool m_pondering = false;
   int32 m_ponderRest = 0, m_ponderHard = 0, m_ponderSoft = 0;
   // Milliseconds after the start of the search from which its time limits count: the ponder
   // hit, else 0.
   int32 m_clockFrom = 0;
-  // The reply expected to the move the last thinking search announced (0: none, and always 0
-  // while m_ponder is off).
-  Move m_expectedReply = 0;
-  // Under xboard, the front end's reading of a line that comes while pondering: it acts on the
-  // line (the expected move makes the ponder hit) and answers true when the line ends the
-  // pondering without a move; the line then waits for the command loop.
-  bool (*m_ponderInput)(const char* line) = nullptr;
+  // The reporter of a search that reports nothing (and of one the input quit).
+  SearchReporter m_silent;
 };
 
 extern Search g_search;
@@ -393,17 +407,9 @@ inline bool IsPawnToSeventh(Move mv) {
          (mv.Piece() == PB && mv.To() >= 48 && mv.To() <= 55);
 }
 
-// Input while the engine is busy (a UCI search, a count), with lines kept in the order they
-// came: a line read is handed back to act on only when nothing waits before it and actsNow
-// takes it; any other line waits in g_commandQueue for the command loop, and once one waits,
-// every later one waits behind it. Only "stop", "ponderhit" and "quit" pass lines that start
-// no work ("go", "perft"): they end the work under way, to which they then belong. Reads only
-// what is there unless block. False when no line is to be acted on (nothing more to read now,
-// or the end of input).
-bool ReadLineInTurn(std::string& line, bool block, const std::function<bool(const char*)>& actsNow);
-
-// Answers an xboard "ping": the line with its second character turned into 'o' ("pong 7").
-void AnswerPing(const char* line);
+// The node rate of a rating: 200000 nodes per second at 2100, ten times as many per 400 points;
+// kept to 1 .. 2^31-1.
+int NodeRateOfElo(int elo);
 
 // The most threads a search may run in: 64, or the machine's cores when it has more (1 where
 // the platform has no threads).

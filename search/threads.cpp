@@ -36,7 +36,6 @@ void Search::SetThreads(int threads) {
     // search's stop alone.
     auto helper = std::make_unique<Search>();
     helper->m_main = this;
-    helper->m_benchMode = true;
     helper->m_mode = MODE_THINKING;
     m_helpers.push_back(std::move(helper));
   }
@@ -64,8 +63,8 @@ void Search::StartHelpers() {
     h.m_tablebaseMoves = m_tablebaseMoves;
     h.m_tablebaseRoot = m_tablebaseRoot;
     h.m_tablebaseScore = m_tablebaseScore;
-    h.m_limitStrength = m_limitStrength;
-    h.m_npsLimit = m_npsLimit;
+    h.m_settings.m_limitStrength = m_settings.m_limitStrength;
+    h.m_settings.m_npsLimit = m_settings.m_npsLimit;
     h.m_iterPV.clear();
     h.ClearHistory();
     h.ClearKillers();

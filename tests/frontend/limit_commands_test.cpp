@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/positions.h"
+
 namespace {
 
 // rest/depth/nodes/hard/soft, then the mate limit, "infinite" and the root moves when set.
@@ -17,7 +19,7 @@ std::string Text(const SearchLimits& l) {
                      std::to_string(l.m_soft);
   if (l.m_mate) text += " mate " + std::to_string(l.m_mate);
   if (l.m_infinite) text += " infinite";
-  for (const std::string& mv : l.m_searchMoves) text += " " + mv;
+  for (const Move mv : l.m_rootMoves) text += " " + tavik_test::Long(mv);
   return text;
 }
 
@@ -32,10 +34,11 @@ struct Case {
 // The limits the lines give: a "go" line alone, the settings the other lines leave.
 SearchLimits LimitsAfter(const Case& c) {
   const char* last = c.lines.back();
-  if (strncmp(last, "go", 2) == 0) return LimitsOf(ReadGo(last, c.white), c.overhead);
+  const Position start = tavik_test::FromFen(STARTING_FEN);
+  if (strncmp(last, "go", 2) == 0) return LimitsOf(ReadGo(last, c.white), c.overhead, start);
   XboardSettings settings;
   for (const char* line : c.lines) settings = ReadXboardCommand(settings, line);
-  return LimitsOf(XboardRequest(settings, c.movesMade), c.overhead);
+  return LimitsOf(XboardRequest(settings, c.movesMade), c.overhead, start);
 }
 
 TEST(LimitCommands, EveryLimitGivenApplies) {
@@ -79,6 +82,8 @@ TEST(LimitCommands, EveryLimitGivenApplies) {
       {{"go depth 6 searchmoves a2a3 h2h3"}, "0/6/0/0/0 a2a3 h2h3"},
       {{"go searchmoves e2e4 wtime 1000"}, "1000/0/0/50/25 e2e4"},
       {{"go infinite searchmoves d2d4"}, "0/0/0/0/0 infinite d2d4"},
+      // Only the legal moves named, each once.
+      {{"go depth 2 searchmoves e2e4 e2e4 e2e5 xyz d2d4"}, "0/2/0/0/0 e2e4 d2d4"},
       // A number missing: the word is not given; a word in its place is read as a word.
       {{"go wtime"}, "0/0/0/0/0"},
       {{"go wtime btime 5000"}, "5000/0/0/250/125", false},

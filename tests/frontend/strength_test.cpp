@@ -9,24 +9,24 @@
 #include <string>
 
 #include "frontend/config.h"
-#include "search/search.h"
+#include "frontend/game.h"
 
 namespace {
 
-// Keeps the search's strength settings as they were before the test.
+// Keeps the strength settings of the searches as they were before the test.
 class StrengthSettings : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_limit = g_search.m_limitStrength;
-    m_nps = g_search.m_npsLimit;
+    m_limit = g_settings.m_limitStrength;
+    m_nps = g_settings.m_npsLimit;
     m_path = (std::filesystem::temp_directory_path() /
               ("tavik_strength_" + std::to_string(::getpid()) + ".ini"))
                  .string();
   }
   void TearDown() override {
     ApplyStrengthConfig(Config());  // the settings of a start without the file
-    g_search.m_limitStrength = m_limit;
-    g_search.m_npsLimit = m_nps;
+    g_settings.m_limitStrength = m_limit;
+    g_settings.m_npsLimit = m_nps;
     std::filesystem::remove(m_path);
   }
   void Apply(const std::string& content) {
@@ -57,8 +57,8 @@ TEST_F(StrengthSettings, ConfigurationKeys) {
   };
   for (const auto& c : cases) {
     Apply(c.ini);
-    EXPECT_EQ(g_search.m_limitStrength, c.on) << c.ini;
-    EXPECT_EQ(g_search.m_npsLimit, c.nps) << c.ini;
+    EXPECT_EQ(g_settings.m_limitStrength, c.on) << c.ini;
+    EXPECT_EQ(g_settings.m_npsLimit, c.nps) << c.ini;
   }
 }
 
@@ -67,18 +67,18 @@ TEST_F(StrengthSettings, ConfigurationKeys) {
 TEST_F(StrengthSettings, SwitchRatingAndRate) {
   Apply("");
   ApplyLimitKNPS(50);
-  EXPECT_FALSE(g_search.m_limitStrength);
-  EXPECT_EQ(g_search.m_npsLimit, 50000);
+  EXPECT_FALSE(g_settings.m_limitStrength);
+  EXPECT_EQ(g_settings.m_npsLimit, 50000);
   ApplyLimitStrength(true);
   ApplyElo(1200);  // the direct rate stays in force
-  EXPECT_TRUE(g_search.m_limitStrength);
-  EXPECT_EQ(g_search.m_npsLimit, 50000);
+  EXPECT_TRUE(g_settings.m_limitStrength);
+  EXPECT_EQ(g_settings.m_npsLimit, 50000);
   ApplyLimitKNPS(9999);
-  EXPECT_EQ(g_search.m_npsLimit, 1124);
+  EXPECT_EQ(g_settings.m_npsLimit, 1124);
   ApplyLimitStrength(false);
-  EXPECT_FALSE(g_search.m_limitStrength);
+  EXPECT_FALSE(g_settings.m_limitStrength);
   ApplyLimitKNPS(5000000);  // the rate in nodes would overflow an int
-  EXPECT_EQ(g_search.m_npsLimit, 2147483647);
+  EXPECT_EQ(g_settings.m_npsLimit, 2147483647);
 }
 
 }  // namespace

@@ -2,29 +2,30 @@
 // the commands that restart it), or done after depth 63.
 #include <gtest/gtest.h>
 
+#include "frontend/handlers.h"
 #include "tests/search/search_test_util.h"
 
 namespace search_test {
 namespace {
 
+// Analyses through the front end's command, on pos as the game position.
 class AnalysisTest : public SearchTest {
  protected:
   void SetUp() override {
     SearchTest::SetUp();
-    g_search.m_benchMode = false;
     g_pos.SetFEN(STARTING_FEN);
   }
   static std::string Analyze(const Position& pos) {
+    g_pos = pos;
     CaptureStdout out;
-    g_search.StartAnalyze(pos);
+    OnAnalyze("analyze");
     return out.Text();
   }
 };
 
 TEST_F(AnalysisTest, RunsWithoutLimitsUntilInputStopsIt) {
   m_stdin.Write("exit\nboard\n");
-  g_search.SetLimits(1000, 1, 1, 1, 1);  // ignored: analysis clears them
-  const std::string out = Analyze(g_pos);
+  const std::string out = Analyze(FromFen(STARTING_FEN));
   EXPECT_EQ(out.find("\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n"), 0u) << out;
   EXPECT_NE(out.find("\n  1 "), std::string::npos) << out;
   EXPECT_NE(out.find("\n  2 "), std::string::npos) << out;
@@ -45,7 +46,7 @@ TEST_F(AnalysisTest, RunsWithoutLimitsUntilInputStopsIt) {
 
 TEST_F(AnalysisTest, AMoveRestartsTheAnalysisAfterIt) {
   m_stdin.Write("e2e4\n");
-  Analyze(g_pos);
+  Analyze(FromFen(STARTING_FEN));
   EXPECT_EQ(std::vector<std::string>(g_commandQueue.begin(), g_commandQueue.end()),
             (std::vector<std::string>{"force", "e2e4", "analyze"}));
   EXPECT_EQ(g_pos.Ply(), 0);  // the command loop plays it
@@ -63,7 +64,7 @@ TEST_F(AnalysisTest, EndsSilentlyAfterDepth63) {
 TEST_F(AnalysisTest, UciReportsInfoLinesWithoutTheFen) {
   m_stdin.Write("stop\n");
   g_protocol = PROTOCOL_UCI;
-  const std::string out = Analyze(g_pos);
+  const std::string out = Analyze(FromFen(STARTING_FEN));
   EXPECT_EQ(out.find("info multipv 1 depth 1 "), 0u) << out;
 }
 

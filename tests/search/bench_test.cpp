@@ -36,23 +36,17 @@ U64 BenchNodes(int depth) {
   return total;
 }
 
-TEST_F(BenchTest, SignatureAtDepth5) {
-  EXPECT_EQ(BenchNodes(5), 281062u);
-  // The bench leaves the settings as it found them.
-  EXPECT_TRUE(g_search.m_benchMode);
-  EXPECT_EQ(g_search.m_multiPV, 1);
-}
+TEST_F(BenchTest, SignatureAtDepth5) { EXPECT_EQ(BenchNodes(5), 281062u); }
 
+// The bench searches with settings of its own, whatever the front end's are.
 TEST_F(BenchTest, SignatureAtTheDefaultDepthIsUnchangedBySettings) {
-  g_search.m_benchMode = false;
-  g_search.m_multiPV = 3;
-  g_search.m_limitStrength = true;
-  g_search.m_npsLimit = 1000;
+  g_settings.m_multiPV = 3;
+  g_settings.m_limitStrength = true;
+  g_settings.m_npsLimit = 1000;
   g_protocol = PROTOCOL_UCI;
   EXPECT_EQ(BenchNodes(BENCH_DEFAULT_DEPTH), 14227583u);
-  EXPECT_FALSE(g_search.m_benchMode);
-  EXPECT_EQ(g_search.m_multiPV, 3);
-  EXPECT_TRUE(g_search.m_limitStrength);
+  EXPECT_EQ(g_settings.m_multiPV, 3);
+  EXPECT_TRUE(g_settings.m_limitStrength);
 }
 
 }  // namespace

@@ -1,29 +1,33 @@
 // EPD test runs: the yes/no marks per iteration, the repetition count that ends a solved
 // position, "am" inversion, the running score and squared times, and the restored position.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "frontend/handlers.h"
 #include "tests/search/search_test_util.h"
 
 namespace search_test {
 namespace {
 
+// Test runs through the front end's command, on the game position.
 class EpdTest : public SearchTest {
  protected:
-  void SetUp() override {
-    SearchTest::SetUp();
-    g_search.m_benchMode = false;
-  }
   // Runs the lines as a test file; returns the output.
   static std::string Run(const char* lines, double seconds, int reps) {
-    FILE* file = tmpfile();
-    fputs(lines, file);
-    rewind(file);
+    char path[] = "/tmp/tavik_epd_XXXXXX";
+    const int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, lines, strlen(lines)), ssize_t(strlen(lines)));
+    close(fd);
+    const std::string command =
+        std::string("epdtest ") + path + " " + std::to_string(seconds) + " " + std::to_string(reps);
     CaptureStdout out;
-    g_search.Epdtest(file, seconds, reps);
-    fclose(file);
+    OnEpdtest(command.c_str());
+    unlink(path);
     return out.Text();
   }
 };
@@ -67,9 +71,7 @@ TEST_F(EpdTest, ScoresAndTimes) {
   // The empty line ends the run after it is printed.
   EXPECT_EQ(out.substr(out.size() - 3), "\n\n\n");
   EXPECT_EQ(out.find("never reached"), std::string::npos);
-  // The test time stays as the limits; the game position is back.
-  EXPECT_EQ(g_search.m_hardLimit, 200);
-  EXPECT_EQ(g_search.m_softLimit, 200);
+  // The game position is back.
   char a[128], b[128];
   EXPECT_STREQ(g_pos.FEN(a), game.FEN(b));
 }

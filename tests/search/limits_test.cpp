@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "frontend/search_input.h"
 #include "tests/search/search_test_util.h"
 
 namespace search_test {
@@ -30,8 +31,7 @@ TEST_F(LimitsTest, RatingGivesNodeRate) {
                {INT_MAX, INT_MAX},
                {INT_MIN, 1}};
   for (const auto& c : cases) {
-    g_search.SetElo(c.elo);
-    EXPECT_EQ(g_search.m_npsLimit, c.rate) << c.elo;
+    EXPECT_EQ(NodeRateOfElo(c.elo), c.rate) << c.elo;
   }
 }
 
@@ -53,9 +53,9 @@ TEST_F(LimitsTest, PacingPause) {
       {-5, 7, 0, 0, 2, 6998},
   };
   for (const auto& c : cases) {
-    g_search.m_npsLimit = c.rate;
+    g_search.m_settings.m_npsLimit = c.rate;
     g_search.m_nodes = c.nodes;
-    g_search.SetLimits(c.restTime, 0, 0, c.hardLimit, 0);
+    SetLimits(c.restTime, 0, 0, c.hardLimit, 0);
     EXPECT_EQ(g_search.KNPSPause(c.elapsed), c.pause) << c.rate << " " << c.nodes;
   }
 }
@@ -65,7 +65,7 @@ TEST_F(LimitsTest, PacingPause) {
 TEST_F(LimitsTest, FirstCountAheadOfTheRate) {
   for (int rate : {1, 7, 999, 1000, 1001, 200000, 355655, INT_MAX}) {
     for (long long elapsed : {0LL, 1LL, 999LL, 123457LL, (long long)INT_MAX - 1}) {
-      g_search.m_npsLimit = rate;
+      g_search.m_settings.m_npsLimit = rate;
       const U64 first = g_search.FirstCountAheadOfRate(elapsed);
       g_search.m_nodes = first;
       EXPECT_GT(g_search.AheadOfRate(elapsed), 0) << rate << " " << elapsed;
@@ -76,7 +76,7 @@ TEST_F(LimitsTest, FirstCountAheadOfTheRate) {
 }
 
 TEST_F(LimitsTest, ReportPauseOnAClockStaysWithinHalfTheTimeLeftAndTheHardLimit) {
-  g_search.m_npsLimit = 200000;
+  g_search.m_settings.m_npsLimit = 200000;
   g_search.m_nodes = 100000;  // 500 ms worth
   const struct {
     int restTime, hardLimit;
@@ -89,7 +89,7 @@ TEST_F(LimitsTest, ReportPauseOnAClockStaysWithinHalfTheTimeLeftAndTheHardLimit)
           {4000, 200, 250, -50}, {0, 200, 150, 350},  // without a clock the hard limit is free
       };
   for (const auto& c : cases) {
-    g_search.SetLimits(c.restTime, 0, 0, c.hardLimit, 0);
+    SetLimits(c.restTime, 0, 0, c.hardLimit, 0);
     EXPECT_EQ(g_search.ReportPause(c.elapsed), c.pause) << c.restTime << " " << c.elapsed;
   }
 }
@@ -97,36 +97,32 @@ TEST_F(LimitsTest, ReportPauseOnAClockStaysWithinHalfTheTimeLeftAndTheHardLimit)
 // The pause holds the rate and changes no node count; it listens while it sleeps.
 TEST_F(LimitsTest, StrengthPauseKeepsTheCountsAndListens) {
   Search& s = g_search;
-  s.m_benchMode = false;  // the report pauses and the input is read
-  Position pos = FromFen(STARTING_FEN);
-  s.SetLimits(0, 4, 0, 0, 0);
-  {
-    CaptureStdout out;
-    s.StartThinking(pos);
-  }
+  const Position pos = FromFen(STARTING_FEN);
+  Think(pos, DepthLimit(4));
   const U64 nodes = s.m_nodes;
-  s.m_limitStrength = true;
-  s.m_npsLimit = int(nodes * 1000 / 150);  // about 150 ms for the whole search
-  pos = FromFen(STARTING_FEN);
-  long long start;
+  SearchSettings strength = PlainSettings();
+  strength.m_limitStrength = true;
+  strength.m_npsLimit = int(nodes * 1000 / 150);  // about 150 ms for the whole search
+  // The report pauses and the input is read.
+  LineInput input(SEARCH_THINKING, false);
+  g_tt.Resize(16, true);
+  const long long start = NowMilliseconds();
   {
     CaptureStdout out;
-    g_tt.Resize(16, true);
-    start = NowMilliseconds();
-    s.StartThinking(pos);
+    s.StartThinking(pos, DepthLimit(4), strength, ProtocolReporter(), &input);
   }
   EXPECT_EQ(s.m_nodes, nodes);
   // The nodes after the last pause run unpaused, within a few milliseconds.
-  EXPECT_GE(NowMilliseconds() - start + 5, (long long)(nodes * 1000 / U64(s.m_npsLimit)));
+  EXPECT_GE(NowMilliseconds() - start + 5, (long long)(nodes * 1000 / U64(strength.m_npsLimit)));
 
   // Three seconds ahead of one node per second: "isready" is answered and "stop" ends the
   // pause.
   s.m_mode = MODE_THINKING;
   s.m_stop = false;
-  s.m_npsLimit = 1;
+  s.m_settings.m_npsLimit = 1;
   s.m_nodes = 3;
   s.m_iterPV.assign(1, Move(E2, E4, PW));
-  s.SetLimits(0, 0, 0, 0, 0);
+  SetLimits(0, 0, 0, 0, 0);
   m_stdin.Write("isready\nstop\n");
   s.m_t0 = NowMilliseconds();
   CaptureStdout out;
@@ -151,7 +147,7 @@ TEST_F(LimitsTest, LimitsStopOnlyThinkingAndTestRuns) {
     const bool limited = mode == MODE_THINKING || mode == MODE_EPDTEST;
     s.m_mode = mode;
     // The node limit.
-    s.SetLimits(0, 0, 100, 0, 0);
+    SetLimits(0, 0, 100, 0, 0);
     s.m_nodes = 100;
     s.m_stop = false;
     s.CheckLimits();
@@ -162,7 +158,7 @@ TEST_F(LimitsTest, LimitsStopOnlyThinkingAndTestRuns) {
     EXPECT_FALSE(s.m_stop);
     // The hard time limit, also when negative.
     for (int hard : {50, -1}) {
-      s.SetLimits(0, 0, 0, hard, 0);
+      SetLimits(0, 0, 0, hard, 0);
       s.m_t0 = NowMilliseconds() - 60;
       s.m_stop = false;
       s.CheckLimits();
@@ -172,11 +168,11 @@ TEST_F(LimitsTest, LimitsStopOnlyThinkingAndTestRuns) {
   // Before the first move exists the hard time limit stops a search, the node limit does not.
   s.m_iterPV.clear();
   s.m_mode = MODE_THINKING;
-  s.SetLimits(0, 0, 100, 0, 0);
+  SetLimits(0, 0, 100, 0, 0);
   s.m_stop = false;
   s.CheckLimits();
   EXPECT_FALSE(s.m_stop);
-  s.SetLimits(0, 0, 0, 50, 0);
+  SetLimits(0, 0, 0, 50, 0);
   s.CheckLimits();
   EXPECT_TRUE(s.m_stop);
 }

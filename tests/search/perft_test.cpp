@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontend/handlers.h"
 #include "tests/search/search_test_util.h"
 #include "tests/support/test_support.h"
 
@@ -12,9 +13,14 @@ namespace {
 
 using PerftTest = SearchTest;
 
+// The front end's "perft" on pos as the game position.
 std::string RunPerft(const Position& pos, int depth) {
+  const Position game = g_pos;
+  g_pos = pos;
+  const std::string command = "perft " + std::to_string(depth);
   CaptureStdout out;
-  g_search.StartPerft(pos, depth);
+  OnPerft(command.c_str());
+  g_pos = game;
   return out.Text();
 }
 
@@ -90,10 +96,20 @@ TEST_F(PerftTest, Chess960Counts) {
 }
 
 TEST_F(PerftTest, DepthsOutsideTheListsAreRefused) {
-  for (int depth : {0, -3, 64, 1000}) {
+  for (int depth : {64, 1000}) {
     const std::string out = RunPerft(FromFen(STARTING_FEN), depth);
     EXPECT_EQ(out, "perft depth must be 1 to 63\n") << depth;
   }
+  // The search counts nothing at such depths, and the command reads less as one.
+  for (int depth : {0, -3, 64, 1000}) {
+    bool called = false;
+    EXPECT_EQ(g_search.StartPerft(FromFen(STARTING_FEN), depth,
+                                  [&called](Move, U64) { return called = true; }),
+              0u)
+        << depth;
+    EXPECT_FALSE(called);
+  }
+  EXPECT_NE(RunPerft(FromFen(STARTING_FEN), 0).find(" Nodes: 20\n"), std::string::npos);
 }
 
 // "exit" and "stop" abandon the count after the root move under way; other lines wait for the

@@ -17,7 +17,6 @@ class ReportTest : public SearchTest {
  protected:
   void SetUp() override {
     SearchTest::SetUp();
-    g_search.m_benchMode = false;
     for (MultiPVEntry& entry : g_search.m_rootPVs) {
       entry.m_pv.clear();
       entry.m_score = -INFINITE_SCORE;
@@ -47,7 +46,7 @@ class ReportTest : public SearchTest {
   void SetLine(std::initializer_list<const char*> moves) { g_search.m_iterPV = LineOf(moves); }
   static std::string Report(int iter, int score, const char* sign) {
     CaptureStdout out;
-    g_search.PrintPV(iter, score, sign);
+    ProtocolReporter().Iteration(g_search.MakeReport(iter, score, sign));
     return out.Text();
   }
 };
@@ -146,7 +145,7 @@ TEST_F(ReportTest, UciMultiPVOrderAndSurplus) {
   SetRoot(1, {"e2e4", "e7e5"}, 30);
   SetRoot(2, {"g1f3"}, 10);
   SetRoot(3, {"c2c4"}, 30);
-  g_search.m_multiPV = 6;
+  g_search.m_settings.m_multiPV = 6;
   EXPECT_EQ(Mask(Report(4, 0, "")),
             "info multipv 1 depth 4 score cp 30 time T nodes 45678 nps T pv e2e4 e7e5 \n"
             "info multipv 2 depth 4 score cp 30 time T nodes 45678 nps T pv c2c4 \n"
@@ -154,15 +153,15 @@ TEST_F(ReportTest, UciMultiPVOrderAndSurplus) {
             "info multipv 4 depth 4 score cp 10 time T nodes 45678 nps T pv g1f3 \n"
             "info time T nodes 45678 nps T\n");
   // A huge count costs no more than the lines there are.
-  g_search.m_multiPV = 2000000000;
+  g_search.m_settings.m_multiPV = 2000000000;
   EXPECT_EQ(Report(4, 0, "").find("multipv 5"), std::string::npos);
   // Two lines requested: the best two.
-  g_search.m_multiPV = 2;
+  g_search.m_settings.m_multiPV = 2;
   const std::string two = Mask(Report(4, 0, ""));
   EXPECT_NE(two.find("info multipv 2 depth 4 score cp 30 "), std::string::npos) << two;
   EXPECT_EQ(two.find("multipv 3"), std::string::npos) << two;
   // None requested: only the summary.
-  g_search.m_multiPV = 0;
+  g_search.m_settings.m_multiPV = 0;
   EXPECT_EQ(Mask(Report(4, 0, "")), "info time T nodes 45678 nps T\n");
 }
 

@@ -76,13 +76,6 @@ std::vector<std::string> LegalMoves(Position pos, bool evasions) {
   return moves;
 }
 
-// Thinks on pos and returns the standard output.
-std::string Think(Position& pos) {
-  CaptureStdout out;
-  g_search.StartThinking(pos);
-  return out.Text();
-}
-
 TEST_F(ThinkingTest, MatesAreFoundAndPlayedAtTheirDepth) {
   const struct {
     const char* fen;
@@ -99,15 +92,13 @@ TEST_F(ThinkingTest, MatesAreFoundAndPlayedAtTheirDepth) {
   for (const auto& c : cases) {
     Position pos = FromFen(c.fen);
     const Position root = pos;
-    g_search.SetLimits(0, 0, 0, 0, 0);
-    g_search.StartThinking(pos);
+    const Move played = Think(pos, SearchLimits()).m_move;
     // The mate ends the deepening after the iteration that proves it; the next one is begun
     // and discarded.
     EXPECT_EQ(g_search.m_iterDepth, c.plies + 1) << c.fen;
     ASSERT_FALSE(g_search.m_iterPV.empty());
     EXPECT_EQ(Long(g_search.m_iterPV[0]), c.move) << c.fen;
-    ASSERT_EQ(pos.Ply(), root.Ply() + 1);
-    EXPECT_EQ(Long(pos.Undos().back().m_mv), c.move) << c.fen;
+    EXPECT_EQ(Long(played), c.move) << c.fen;
     // The root entry holds the exact mate score.
     g_search.m_pos = root;
     HashEntry entry;
@@ -119,7 +110,6 @@ TEST_F(ThinkingTest, MatesAreFoundAndPlayedAtTheirDepth) {
 }
 
 TEST_F(ThinkingTest, DepthOnePlaysTheDepthOneMove) {
-  g_search.m_benchMode = false;
   Position pos =
       FromFen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
   const Position root = pos;
@@ -133,8 +123,7 @@ TEST_F(ThinkingTest, DepthOnePlaysTheDepthOneMove) {
   const U64 depthOneNodes = g_search.m_nodes;
 
   g_tt.Resize(16, true);
-  g_search.SetLimits(0, 1, 0, 0, 0);
-  const std::string out = Think(pos);
+  const std::string out = ThinkOnGame(pos, "go depth 1");
   EXPECT_EQ(Long(pos.Undos().back().m_mv), Long(depthOne));
   EXPECT_EQ(g_search.m_iterDepth, 2);          // depth 2 was begun and discarded
   EXPECT_GT(g_search.m_nodes, depthOneNodes);  // its first nodes count
@@ -148,10 +137,8 @@ TEST_F(ThinkingTest, DepthOnePlaysTheDepthOneMove) {
 }
 
 TEST_F(ThinkingTest, FailLowIsReportedWithThePreviousDepthAndSearchedAgain) {
-  g_search.m_benchMode = false;
   Position pos = FromFen(FAIL_LOW_FEN);
-  g_search.SetLimits(0, 5, 0, 0, 0);
-  const std::string out = Think(pos);
+  const std::string out = ThinkOnGame(pos, "go depth 5");
   // Depth 5 fails low: the line of depth 4 is shown again with "?" after its first move (and
   // its check mark), then depth 5 is searched with the window reopened below.
   EXPECT_NE(out.find("\n  4        26 "), std::string::npos) << out;
@@ -175,10 +162,12 @@ TEST_F(ThinkingTest, FailedIterationsLengthenTheTimeOnALongClock) {
       {100000, 10000, 5000, 10000, 5000},
   };
   for (const auto& c : cases) {
-    Position pos = start;
     g_tt.Resize(16, true);
-    g_search.SetLimits(c.rest, 5, 0, c.hard, c.soft);
-    g_search.StartThinking(pos);
+    SearchLimits limits = DepthLimit(5);
+    limits.m_restTime = c.rest;
+    limits.m_hard = c.hard;
+    limits.m_soft = c.soft;
+    Think(start, limits);
     EXPECT_EQ(g_search.m_hardLimit, c.hardAfter) << c.hard;
     EXPECT_EQ(g_search.m_softLimit, c.softAfter) << c.soft;
   }
@@ -191,12 +180,10 @@ TEST_F(ThinkingTest, SearchesAreDeterministic) {
     U64 nodes[2];
     std::string moves[2];
     for (int run = 0; run < 2; ++run) {
-      Position pos = FromFen(fen);
       g_tt.Resize(16, true);
-      g_search.SetLimits(0, 6, 0, 0, 0);
-      g_search.StartThinking(pos);
+      const ThinkingResult result = Think(FromFen(fen), DepthLimit(6));
       nodes[run] = g_search.m_nodes;
-      moves[run] = Long(pos.Undos().back().m_mv);
+      moves[run] = Long(result.m_move);
     }
     EXPECT_EQ(nodes[0], nodes[1]) << fen;
     EXPECT_EQ(moves[0], moves[1]) << fen;
@@ -204,7 +191,6 @@ TEST_F(ThinkingTest, SearchesAreDeterministic) {
 }
 
 TEST_F(ThinkingTest, GameOverAnswers) {
-  g_search.m_benchMode = false;
   const struct {
     const char* fen;
     int protocol;
@@ -222,8 +208,7 @@ TEST_F(ThinkingTest, GameOverAnswers) {
   for (const auto& c : cases) {
     g_protocol = c.protocol;
     Position pos = FromFen(c.fen);
-    g_search.SetLimits(0, 2, 0, 0, 0);
-    const std::string out = Think(pos);
+    const std::string out = ThinkOnGame(pos, "go depth 2");
     if (c.output) {
       EXPECT_EQ(out, c.output) << c.fen;
       EXPECT_EQ(pos.Ply(), FromFen(c.fen).Ply());
@@ -259,16 +244,14 @@ TEST_F(ThinkingTest, EveryPositionTheFenReaderAcceptsGetsAMoveOrAResult) {
     char result[64];
     const bool gameOver = pos.GameOver(result);
     over += gameOver;
-    g_search.SetLimits(0, 0, 2000, 0, 0);
-    const Position root = pos;
-    g_search.StartThinking(pos);
+    SearchLimits limits;
+    limits.m_nodes = 2000;
+    const Move played = Think(pos, limits).m_move;
     if (gameOver) {
-      EXPECT_EQ(pos.Ply(), root.Ply()) << fen;
+      EXPECT_EQ(played, Move(0)) << fen;
       continue;
     }
-    ASSERT_EQ(pos.Ply(), root.Ply() + 1) << fen;
-    EXPECT_NE(std::find(legal.begin(), legal.end(), Long(pos.Undos().back().m_mv)), legal.end())
-        << fen;
+    EXPECT_NE(std::find(legal.begin(), legal.end(), Long(played)), legal.end()) << fen;
   }
   // The sample holds enough of both kinds.
   EXPECT_GT(inCheck, 300);
@@ -276,28 +259,25 @@ TEST_F(ThinkingTest, EveryPositionTheFenReaderAcceptsGetsAMoveOrAResult) {
 }
 
 TEST_F(ThinkingTest, NodeLimitOfOneStopsRightAfterDepthOne) {
-  Position pos = FromFen(STARTING_FEN);
-  g_search.SetLimits(0, 0, 1, 0, 0);
-  g_search.StartThinking(pos);
+  SearchLimits limits;
+  limits.m_nodes = 1;
+  EXPECT_NE(Think(FromFen(STARTING_FEN), limits).m_move, Move(0));
   EXPECT_EQ(g_search.m_iterDepth, 2);
-  EXPECT_EQ(pos.Ply(), 1);
 }
 
 // Under UCI a search cut off inside an iteration adds a line with the counts it reached; one
 // that ends after a report adds none.
 TEST_F(ThinkingTest, TheLastUciLineShowsTheNodesSearched) {
   g_protocol = PROTOCOL_UCI;
-  g_search.m_benchMode = false;
   const struct {
-    int depth;
+    const char* goLine;
     U64 nodes;
     bool cut;
-  } cases[] = {{0, 30000, true}, {5, 0, false}};
+  } cases[] = {{"go nodes 30000", 30000, true}, {"go depth 5", 0, false}};
   for (const auto& c : cases) {
     Position pos =
         FromFen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
-    g_search.SetLimits(0, c.depth, c.nodes, 0, 0);
-    const std::string out = Think(pos);
+    const std::string out = ThinkOnGame(pos, c.goLine);
     // The nodes on the last info line and on the last line of a move.
     const size_t move = out.find("bestmove ");
     ASSERT_NE(move, std::string::npos) << out;
@@ -330,14 +310,9 @@ TEST_F(ThinkingTest, TheHardLimitAndTheInputStopTheFirstIteration) {
     for (const bool byInput : {false, true}) {
       Position pos = FromFen(fen);
       const std::vector<std::string> legal = LegalMoves(pos, false);
-      g_search.m_benchMode = !byInput;
       if (byInput) m_stdin.Write("stop\n");
-      g_search.SetLimits(0, 0, 0, byInput ? 0 : 30, 0);
       const long long start = NowMilliseconds();
-      {
-        CaptureStdout out;
-        g_search.StartThinking(pos);
-      }
+      ThinkOnGame(pos, byInput ? "go infinite" : "go movetime 100");
       EXPECT_LT(NowMilliseconds() - start, 1000) << fen;
       EXPECT_TRUE(g_search.m_iterPV.empty()) << fen;
       ASSERT_EQ(pos.Ply(), 1) << fen;
@@ -427,7 +402,7 @@ TEST_F(TreeTest, MultiPVSearchesEveryRootMoveWithAWidenedWindow) {
   Search& s = g_search;
   const Position root = FromFen(STARTING_FEN);
   s.BeginSearch(root, MODE_THINKING);
-  s.m_multiPV = 3;
+  s.m_settings.m_multiPV = 3;
   s.AlphaBetaRoot(-5, 1000, 1);  // widened by a queen on both sides
   // Every move's score is exact, also far outside the window: the score of the capture
   // search after the move.
@@ -455,7 +430,7 @@ TEST_F(TreeTest, RootScoresAtTheEndsOfTheirWindowAreBounds) {
   const auto run = [&](int alpha, int beta, int multiPV) {
     s.BeginSearch(root, MODE_THINKING);
     g_tt.Clear();
-    s.m_multiPV = multiPV;
+    s.m_settings.m_multiPV = multiPV;
     s.AlphaBetaRoot(alpha, beta, 2);
   };
   // Failing low: every move's score is an upper bound.

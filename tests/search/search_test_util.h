@@ -1,11 +1,15 @@
 // The fixture of the search tests: it gives each test a quiet, known search object with a
-// pipe as standard input, and restores the globals it touches.
+// pipe as standard input, and helpers to ask the search for a plain search.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "base/io.h"
 #include "board/position.h"
+#include "frontend/game.h"
+#include "frontend/limit_commands.h"
+#include "frontend/ponder.h"
+#include "frontend/reporters.h"
 #include "search/search.h"
 #include "tests/support/positions.h"
 #include "tests/support/streams.h"
@@ -20,74 +24,96 @@ using tavik_test::ParseMove;
 using tavik_test::Play;
 using tavik_test::StdinPipe;
 
-// Every test starts with console protocol, one line, no strength limit, no limits, a fresh
-// 16 MB table, bench mode (no book, no output, no input poll), no search state left from an
-// earlier test (mode, stop request and its cause, line, the option hook) and an empty pipe as
-// standard input (so that no search can meet the end of the test runner's input); the
-// globals are restored.
+// A plain search: one line, full speed, no book.
+inline SearchSettings PlainSettings() {
+  SearchSettings settings;
+  settings.m_ownBook = false;
+  return settings;
+}
+
+inline SearchLimits DepthLimit(int depth) {
+  SearchLimits limits;
+  limits.m_depth = depth;
+  return limits;
+}
+
+// The limits of the search under way set as a request sets them, for the tests that drive its
+// operations one by one.
+inline void SetLimits(int restTime, int depth, U64 nodes, int hard, int soft) {
+  Search& s = g_search;
+  s.m_restTime = restTime;
+  s.m_depthLimit = depth;
+  s.m_nodesLimit = nodes;
+  s.m_hardLimit = hard;
+  s.m_softLimit = soft;
+}
+
+// Every test starts with console protocol, a fresh 16 MB table, the request of a plain search
+// without limits that reports nothing and reads no input, no search state left from an earlier
+// test (mode, stop request and its cause, line, waiting lines) and an empty pipe as standard
+// input (so that no search can meet the end of the test runner's input). The front end's game
+// position, settings and thinking output switch are restored after the test.
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_protocol = g_protocol;
-    m_gamePos = g_pos;
-    Search& s = g_search;
-    m_multiPV = s.m_multiPV;
-    m_limitStrength = s.m_limitStrength;
-    m_npsLimit = s.m_npsLimit;
-    m_benchMode = s.m_benchMode;
-    m_infinite = s.m_infinite;
-    m_limits[0] = s.m_restTime;
-    m_limits[1] = s.m_depthLimit;
-    m_limits[2] = s.m_hardLimit;
-    m_limits[3] = s.m_softLimit;
-    m_nodesLimit = s.m_nodesLimit;
-
+    m_game = g_pos;
+    m_settings = g_settings;
+    m_post = g_post;
     g_protocol = PROTOCOL_CONSOLE;
-    s.m_multiPV = 1;
-    s.m_limitStrength = false;
-    s.m_infinite = false;
-    s.m_benchMode = true;
     g_tt.Resize(16, true);
-    s.SetLimits(0, 0, 0, 0, 0);
-    ClearSearchState();
+    Reset();
   }
   void TearDown() override {
-    Search& s = g_search;
     g_protocol = m_protocol;
-    g_pos = m_gamePos;
-    s.m_multiPV = m_multiPV;
-    s.m_limitStrength = m_limitStrength;
-    s.m_npsLimit = m_npsLimit;
-    s.m_benchMode = m_benchMode;
-    s.m_infinite = m_infinite;
-    s.SetLimits(m_limits[0], m_limits[1], m_nodesLimit, m_limits[2], m_limits[3]);
-    ClearSearchState();
+    g_pos = m_game;
+    g_settings = m_settings;
+    g_post = m_post;
+    Reset();
+  }
+
+  // A plain thinking search of pos within limits, silent and without input.
+  ThinkingResult Think(const Position& pos, const SearchLimits& limits,
+                       const SearchSettings& settings = PlainSettings()) {
+    return g_search.StartThinking(pos, limits, settings, m_silent, nullptr);
+  }
+
+  // The engine's move as the front end makes it on pos, the game position for the time, in
+  // the protocol in use, after goLine ("go" and its limits), with the front end's settings as
+  // they stand (no book loaded). Returns the standard output; pos has the move played when the
+  // protocol plays it.
+  std::string ThinkOnGame(Position& pos, const char* goLine) {
+    g_pos = pos;
+    std::string text;
+    {
+      CaptureStdout out;
+      ThinkOnMove(goLine);
+      text = out.Text();
+    }
+    pos = g_pos;
+    return text;
   }
 
   StdinPipe m_stdin;
+  SearchReporter m_silent;
 
  private:
   // What a search leaves behind for the next one to find.
-  static void ClearSearchState() {
+  void Reset() {
     Search& s = g_search;
+    s.TakeRequest(SearchLimits(), PlainSettings(), m_silent, nullptr);
     s.m_mode = MODE_IDLE;
     s.m_stop = false;
     s.m_stopByInput = false;
     s.m_moveCancelled = false;
     s.m_iterPV.clear();
-    s.m_setOption = nullptr;
     g_commandQueue.clear();
   }
 
   int m_protocol;
-  Position m_gamePos;
-  int32 m_multiPV;
-  bool m_limitStrength;
-  int32 m_npsLimit;
-  bool m_benchMode;
-  bool m_infinite;
-  int m_limits[4];
-  U64 m_nodesLimit;
+  Position m_game;
+  SearchSettings m_settings;
+  bool m_post;
 };
 
 }  // namespace search_test

@@ -53,10 +53,7 @@ TEST_F(TTTest, FailedAllocationKeepsThePreviousTable) {
     EXPECT_EQ(g_tt.Size(), 43690u);
   }
   // The engine still searches with it.
-  Position pos = FromFen(STARTING_FEN);
-  g_search.SetLimits(0, 2, 0, 0, 0);
-  g_search.StartThinking(pos);
-  EXPECT_EQ(pos.Ply(), 1);
+  EXPECT_NE(Think(FromFen(STARTING_FEN), DepthLimit(2)).m_move, Move(0));
 }
 
 TEST_F(TTTest, MateScoresAreStoredAsDistanceFromTheNode) {
@@ -131,21 +128,17 @@ TEST_F(TTTest, EntriesOfAnEarlierSearchAlwaysGiveWay) {
 TEST_F(TTTest, OneEntryTableStillSearches) {
   g_tt.Resize(0, true);
   ASSERT_EQ(g_tt.Size(), 1u);
-  Position pos =
+  const Position pos =
       FromFen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
-  g_search.SetLimits(0, 5, 0, 0, 0);
-  g_search.StartThinking(pos);
-  EXPECT_EQ(pos.Ply(), 19);  // a move was played
+  EXPECT_NE(Think(pos, DepthLimit(5)).m_move, Move(0));
   EXPECT_FALSE(g_search.m_iterPV.empty());
 }
 
 TEST_F(TTTest, EveryThinkingSearchAdvancesTheAge) {
-  Position start = FromFen(STARTING_FEN);
-  g_search.SetLimits(0, 1, 0, 0, 0);
+  const Position start = FromFen(STARTING_FEN);
   for (int i = 0; i < 17; ++i) {
     const uint8 before = g_tt.Age();
-    Position pos = start;
-    g_search.StartThinking(pos);
+    Think(start, DepthLimit(1));
     EXPECT_EQ(g_tt.Age(), (before + 1) % 16);
   }
 }

@@ -1,0 +1,13 @@
+// The game position and the settings of its searches.
+#include "frontend/game.h"
+
+#include "base/io.h"
+
+Position g_pos;
+SearchSettings g_settings;
+
+SearchSettings GameSettings() {
+  SearchSettings settings = g_settings;
+  settings.m_playDrawnMaterial = g_protocol == PROTOCOL_UCI;
+  return settings;
+}
