@@ -5,9 +5,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/io.h"
 #include "frontend/commands.h"
+#include "search/search.h"
 #include "tests/frontend/engine_process.h"
 
 namespace {
@@ -121,9 +123,10 @@ TEST(StartupE2E, OddLinesNeverCrash) {
   EXPECT_EQ(engine.Wait(), 0);
 }
 
-TEST(StartupE2E, BenchRunsWithoutTheStartUpAndExits) {
+// The bench of args runs without the start-up, and its position lines add up to its total.
+void ExpectBenchLines(const std::vector<std::string>& args) {
   EngineProcess engine;
-  ASSERT_TRUE(engine.Start({"bench", "2"}));
+  ASSERT_TRUE(engine.Start(args));
   engine.CloseInput();
   EXPECT_EQ(engine.Wait(), 0);
   const std::string& out = engine.Output();
@@ -139,6 +142,13 @@ TEST(StartupE2E, BenchRunsWithoutTheStartUpAndExits) {
   ASSERT_EQ(sscanf(out.c_str() + last, "%llu nodes %llu nps\n", &total, &nps), 2) << out;
   EXPECT_GT(total, 0u);
   EXPECT_EQ(sum, total);
+}
+
+// On one thread and on several, whose nodes the lines count together.
+TEST(StartupE2E, BenchRunsWithoutTheStartUpAndExits) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"bench", "2"}, std::vector<std::string>{"bench", "3", "3"}})
+    ExpectBenchLines(args);
 }
 
 }  // namespace
@@ -211,6 +221,13 @@ TEST(StartupE2E, ShellUse) {
     EXPECT_EQ(engine.Wait(), 0) << flag;
     if (help.empty()) help = engine.Output();
     EXPECT_EQ(engine.Output(), help) << flag;
+  }
+  for (const char* threads : {"0", "x", "99999999"}) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start({"bench", "1", threads}));
+    EXPECT_EQ(engine.Wait(), 1) << threads;
+    EXPECT_EQ(engine.Output(), "tavik bench: the threads must be a whole number from 1 to " +
+                                   std::to_string(MaxThreads()) + ", not \"" + threads + "\"\n");
   }
   for (const char* depth : {"0", "-1", "abc", "2x", "", "65", "99999999999", "+3"}) {
     EngineProcess engine;
