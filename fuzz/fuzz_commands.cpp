@@ -196,6 +196,7 @@ void ResetEngine() {
   // never sends), the own book, no win/draw/loss shares; thinking lines shown.
   g_settings = SearchSettings();
   g_post = true;
+  g_search.SetThreads(1);
   g_chess960 = false;
   ApplyLimitStrength(false);
   ApplyLimitKNPS(NO_KNPS);
