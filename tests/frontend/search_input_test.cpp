@@ -97,7 +97,9 @@ TEST_F(InputTest, LinesByKindOfSearch) {
     EXPECT_EQ(out, c.output) << c.kind << " " << c.line;
     EXPECT_EQ(Queue(), c.queued) << c.kind << " " << c.line;
     EXPECT_EQ(g_settings.m_multiPV, c.multiPV) << c.line;
-    if (event.m_kind == MULTIPV) EXPECT_EQ(event.m_multiPV, c.multiPV) << c.line;
+    if (event.m_kind == MULTIPV) {
+      EXPECT_EQ(event.m_multiPV, c.multiPV) << c.line;
+    }
   }
 }
 
