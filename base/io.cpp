@@ -16,7 +16,6 @@
 
 int g_protocol = PROTOCOL_CONSOLE;
 FILE* g_log = nullptr;
-std::list<std::string> g_commandQueue;
 
 static const char* log_path = "";
 
@@ -86,6 +85,13 @@ void InitOutput() {
 void InitInput() {
   Out("init input...\n");
   PrepareStandardStreams();
+}
+
+void OutNote(const std::string& text) {
+  const char* prefix = g_protocol == PROTOCOL_UCI      ? "info string "
+                       : g_protocol == PROTOCOL_XBOARD ? "# "
+                                                       : "";
+  Out("%s%s\n", prefix, text.c_str());
 }
 
 void OutInfo(const char* format, ...) {

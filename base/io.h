@@ -1,19 +1,17 @@
 // Console and log I/O everyone needs: the one print function (standard output and the log,
 // same format), the highlight switch, the input poll and line reader over one buffer, the
-// queue of pending lines, the clock.
+// clock.
 #pragma once
 
 #include <cstdio>
-#include <list>
 #include <string>
 
 #include "base/types.h"
 
 enum { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1, PROTOCOL_UCI = 2 };
 
-extern int g_protocol;                         // protocol in use, PROTOCOL_*
-extern FILE* g_log;                            // the log while it is open, else null (OpenLog)
-extern std::list<std::string> g_commandQueue;  // pending command lines, oldest first
+extern int g_protocol;  // protocol in use, PROTOCOL_*
+extern FILE* g_log;     // the log while it is open, else null (OpenLog)
 
 // Writes to standard output and, when the log is open, to the log (flushed).
 void Out(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -22,6 +20,9 @@ void OutScreen(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A message to the user on a line of its own (given without the newline): under UCI as
 // "info string ...", which interfaces show, elsewhere as it is. At most 1023 characters.
 void OutInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A note for the interface on a line of its own, of any length: "info string ..." under UCI, a
+// comment line ("# ...") under xboard, as it is in the console.
+void OutNote(const std::string& text);
 
 // Bold text on or off when standard output is a terminal; nothing on a pipe or a file. Never
 // logged.

@@ -2,6 +2,7 @@
 // import of game files and the choice of a book move.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -49,8 +50,8 @@ class Book {
   // Start-up: "book.bin" when it can be read, otherwise the lines of "book.txt".
   void Init();
   // "book import <file> [maxPly] [w|b]": adds the opening moves of a game file. args is split
-  // in place.
-  bool Import(char* args);
+  // in place. stopRequested is asked now and then (every block read) whether to stop.
+  bool Import(char* args, const std::function<bool()>& stopRequested);
   // A book move for pos drawn with probability proportional to its weight, or 0. Writes the
   // listing of the candidates ("e4 50%, d4 40%, c4 10%") into a buffer of BOOK_LISTING_SIZE
   // bytes; the empty string when there is no book move. Consumes one random number when

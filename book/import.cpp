@@ -16,20 +16,7 @@
 static const int SKIPS_SHOWN = 10;          // skipped games named one by one
 static const int BLOCKS_PER_PROGRESS = 16;  // a progress line for every 1 MB read
 
-// Reads the lines waiting on the input: true when one is "stop". The others, "quit" among
-// them, wait for the end of the import, so that a script that pipes an import, a save and
-// "quit" gets the whole book saved.
-static bool StopRequested() {
-  std::string line;
-  while (InputAvailable()) {
-    if (!ReadInput(line)) return false;
-    if (FirstWordAbbreviates(line.c_str(), "stop", 4)) return true;
-    g_commandQueue.push_back(line);
-  }
-  return false;
-}
-
-bool Book::Import(char* args) {
+bool Book::Import(char* args, const std::function<bool()>& stopRequested) {
   char* rest = nullptr;
   const char* path = strtok_r(args, " ", &rest);
   if (!path) return false;
@@ -95,7 +82,7 @@ bool Book::Import(char* args) {
       else
         OutScreen("Games: %d, nodes: %d\r", imported, Size());
     }
-    if (StopRequested()) {
+    if (stopRequested()) {
       stopped = true;
       break;
     }

@@ -16,6 +16,7 @@
 #include "search/search.h"
 
 bool g_force = false;
+std::list<std::string> g_commandQueue;
 
 void SetProtocol(int protocol) {
   if (g_protocol == PROTOCOL_CONSOLE) OutScreen("\n");

@@ -2,7 +2,13 @@
 // handling of one input line (a move of the game, or a command).
 #pragma once
 
+#include <list>
+#include <string>
+
 extern bool g_force;
+// The lines waiting for the command loop, oldest first: read while the engine was busy, or
+// queued by a search the input stopped to run them.
+extern std::list<std::string> g_commandQueue;
 
 // Switches to a protocol. Leaving console mode first ends the prompt's line on the screen, so
 // that every reply starts at the beginning of a line (the log already holds the input there).

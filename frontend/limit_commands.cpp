@@ -19,6 +19,18 @@ XboardSettings g_xboardSettings;
 
 namespace {
 
+SearchLimits MoveTime(int ms) {
+  SearchLimits limits;
+  limits.m_hard = limits.m_soft = ms;
+  return limits;
+}
+
+}  // namespace
+
+SearchLimits g_defaultLimits = MoveTime(THINK_TIME_DEFAULT_MS);
+
+namespace {
+
 // The words of "go" that take a number, for the side to move.
 struct GoWord {
   const char* m_white;
@@ -243,8 +255,5 @@ SearchLimits NextLimits(const char* goLine, bool gameMove) {
       g_chargeMeter.Break();
   }
   const std::optional<SearchLimits> given = GoLimits(goLine);
-  if (given) return *given;
-  SearchLimits limits;
-  limits.m_hard = limits.m_soft = THINK_TIME_DEFAULT_MS;
-  return limits;
+  return given ? *given : g_defaultLimits;
 }

@@ -74,7 +74,10 @@ void RunLimitCommand(const char* line);
 // of the xboard settings; none when no limit command has given any. The clock's limits count
 // the charge g_chargeMeter measured.
 std::optional<SearchLimits> GoLimits(const char* goLine);
-// The limits of the next search of the game: GoLimits, or THINK_TIME_DEFAULT_MS a move when
-// none. gameMove: a search for the game's move starts now (its clock goes to g_chargeMeter),
-// not a search on the opponent's time.
+// The limits of a search of the game when no limit command gives any: THINK_TIME_DEFAULT_MS a
+// move.
+extern SearchLimits g_defaultLimits;
+// The limits of the next search of the game: GoLimits, or g_defaultLimits when none. gameMove: a
+// search for the game's move starts now (its clock goes to g_chargeMeter), not a search on the
+// opponent's time.
 SearchLimits NextLimits(const char* goLine, bool gameMove);

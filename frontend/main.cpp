@@ -79,8 +79,7 @@ int main(int argc, char** argv) {
   InitInput();
   InitBitboards();
   Position::InitHashNumbers();
-  g_tt.Resize(g_config.GetDoubleInRange("HashMB", HASH_DEFAULT_MB, HASH_MIN_MB, HASH_MAX_MB),
-              false);
+  ResizeHash(g_config.GetDoubleInRange("HashMB", HASH_DEFAULT_MB, HASH_MIN_MB, HASH_MAX_MB));
   g_settings.m_ownBook = g_config.GetInt("OwnBook", 1) != 0;
   g_search.SetThreads(int(g_config.GetIntInRange("Threads", 1, 1, MaxThreads())));
   g_book.Init();

@@ -32,7 +32,7 @@ OptionValue Text(const std::string& text) {
 
 const UciOption OPTIONS[] = {
     {"Hash", OPTION_SPIN, HASH_MIN_MB, HASH_MAX_MB, [] { return Number(llround(g_tt.MB())); },
-     [](const OptionValue& v) { g_tt.Resize(double(v.m_number), false); }},
+     [](const OptionValue& v) { ResizeHash(double(v.m_number)); }},
     {"MultiPV", OPTION_SPIN, MULTIPV_MIN, MULTIPV_MAX, [] { return Number(g_settings.m_multiPV); },
      [](const OptionValue& v) { g_settings.m_multiPV = int(v.m_number); }},
     {"UCI_LimitStrength", OPTION_CHECK, 0, 1, [] { return Number(LimitStrengthInEffect()); },
@@ -132,6 +132,13 @@ const char* AfterWord(const char* at, const char* word) {
 }
 
 }  // namespace
+
+void ResizeHash(double mb) {
+  g_tt.Resize(mb);
+  if (g_protocol == PROTOCOL_UCI) return;
+  Out("main hash: %8lld nodes = ", static_cast<long long>(g_tt.Size()));
+  Out("%lf MB\n", g_tt.MB());
+}
 
 const UciOption* FindOption(const char* name) {
   for (const UciOption& option : OPTIONS) {

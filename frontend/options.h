@@ -29,6 +29,9 @@ struct UciOption {
 const long long HASH_MIN_MB = 1, HASH_MAX_MB = 1048576;
 const long long MULTIPV_MIN = 1, MULTIPV_MAX = 64;
 
+// The table resized to mb megabytes (as g_tt.Resize) and, outside UCI, its size reported.
+void ResizeHash(double mb);
+
 // The option of that name, case ignored, or null.
 const UciOption* FindOption(const char* name);
 

@@ -9,6 +9,7 @@
 
 #include "base/io.h"
 #include "board/notation.h"
+#include "frontend/commands.h"
 #include "frontend/game.h"
 #include "frontend/options.h"
 #include "frontend/ponder.h"

@@ -201,12 +201,17 @@ void ResetEngine() {
   ApplyLimitStrength(false);
   ApplyLimitKNPS(NO_KNPS);
   ApplyElo(ELO_MAX);
-  if (g_tt.Size() != U64(HASH_MB * BYTES_PER_MB / sizeof(HashSlot))) g_tt.Resize(HASH_MB, true);
+  if (g_tt.Size() != U64(HASH_MB * BYTES_PER_MB / sizeof(HashSlot))) g_tt.Resize(HASH_MB);
   g_tt.Clear();
 }
 
-// Before each line: a node rate that keeps pauses short.
+// Before each line: the limits of a search without limit commands, and a node rate that keeps
+// pauses short.
 void BoundSearch() {
+  g_defaultLimits = SearchLimits();
+  g_defaultLimits.m_depth = DEFAULT_DEPTH;
+  g_defaultLimits.m_nodes = DEFAULT_NODES;
+  g_defaultLimits.m_hard = g_defaultLimits.m_soft = DEFAULT_MS;
   if (g_settings.m_npsLimit < MIN_NODE_RATE) g_settings.m_npsLimit = MIN_NODE_RATE;
 }
 

@@ -63,7 +63,7 @@ void ImportGames(const uint8_t* data, size_t size) {
   std::string args = path + " " + std::to_string(options % 64) + filters[options / 64];
   Book book;
   book.Clean();
-  FUZZ_CHECK(book.Import(&args[0]), Escaped(g_input));
+  FUZZ_CHECK(book.Import(&args[0], [] { return false; }), Escaped(g_input));
   FUZZ_CHECK(HasStart(book), Escaped(g_input));
 }
 

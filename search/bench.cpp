@@ -62,7 +62,7 @@ void RunBench(int depth) {
   Position pos;
   for (int i = 0; i < BENCH_COUNT; ++i) {
     pos.SetFEN(BENCH_FENS[i]);
-    g_tt.Resize(16, true);
+    g_tt.Resize(16);
     search.StartThinking(pos, limits, settings, silent, nullptr);
     const U64 nodes = search.SearchedNodes();
     total += nodes;

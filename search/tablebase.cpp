@@ -27,14 +27,6 @@ Relaxed<bool> g_faulted = false;
 
 void UpdateMen() { g_tablebaseMen = g_faulted ? 0 : std::min(g_probeLimit, g_largest); }
 
-// A note for the interface: "info string" under UCI, a comment line under xboard.
-void Note(const std::string& text) {
-  const char* prefix = g_protocol == PROTOCOL_UCI      ? "info string "
-                       : g_protocol == PROTOCOL_XBOARD ? "# "
-                                                       : "";
-  Out("%s%s\n", prefix, text.c_str());
-}
-
 // The library numbers the squares from a1 = 0 to h8 = 63, and its sets have square n at bit n.
 // Ours are numbered from a8, with square s at bit 63 - s: a rank is the same byte in both, its
 // files in the other order.
@@ -113,7 +105,7 @@ bool Contained(void (*run)(void*), Probe* probe) {
   if (RunContained(run, probe)) return probe->m_answer != TB_RESULT_FAILED;
   g_faulted = true;
   UpdateMen();
-  Note("Syzygy tables damaged (a probe failed); going on without tables");
+  OutNote("Syzygy tables damaged (a probe failed); going on without tables");
   return false;
 }
 
@@ -177,12 +169,12 @@ void SetSyzygyPath(const char* path) {
       // A missing folder in words of our own: xboard takes the system's text for it ("No such
       // file or directory") in an engine's output for a failed start, and the game stalls.
       const int err = errno;
-      Note("Syzygy folder " + folder +
-           " cannot be read: " + (err == ENOENT ? "there is no such folder" : strerror(err)));
+      OutNote("Syzygy folder " + folder +
+              " cannot be read: " + (err == ENOENT ? "there is no such folder" : strerror(err)));
     }
   }
   if (g_faulted) {
-    Note("Syzygy tables off after damaged files until the engine is restarted");
+    OutNote("Syzygy tables off after damaged files until the engine is restarted");
     return;
   }
   // The library prints its complaints about files itself: they are reported as notes.
@@ -196,19 +188,19 @@ void SetSyzygyPath(const char* path) {
     from = to + 1;
     const std::string own = "info string ";
     if (line.compare(0, own.size(), own) == 0) continue;  // the same complaint again
-    if (!line.empty()) Note("Syzygy: " + line);
+    if (!line.empty()) OutNote("Syzygy: " + line);
   }
   if (!call.m_completed) {
     g_faulted = true;
     g_largest = 0;
-    Note("Syzygy tables damaged (loading failed); going on without tables");
+    OutNote("Syzygy tables damaged (loading failed); going on without tables");
   }
   UpdateMen();
   if (!readable.empty() && !g_faulted) {
     if (g_largest == 0)
-      Note("no Syzygy tables found in " + readable);
+      OutNote("no Syzygy tables found in " + readable);
     else
-      Note("Syzygy tables of up to " + std::to_string(g_largest) + " men found in " + readable);
+      OutNote("Syzygy tables of up to " + std::to_string(g_largest) + " men found in " + readable);
   }
 }
 

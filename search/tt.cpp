@@ -33,29 +33,26 @@ HashSlot* NewTable(U64 size) {
 
 TranspositionTable::~TranspositionTable() { ReleaseTable(m_slots); }
 
-void TranspositionTable::Resize(double mb, bool quiet) {
+void TranspositionTable::Resize(double mb) {
   U64 size = SlotsFor(mb);
   HashSlot* table = NewTable(size);
   if (!table) {
-    const char* prefix = g_protocol == PROTOCOL_UCI ? "info string " : "";
     if (m_slots) {
-      Out("%sNot enough memory for a hash table of %g MB; keeping %llu entries\n", prefix, mb,
-          static_cast<unsigned long long>(m_size));
+      OutInfo("Not enough memory for a hash table of %g MB; keeping %llu entries", mb,
+              static_cast<unsigned long long>(m_size));
       return;
     }
     // No table to keep (at start-up): the default size, or a single slot at worst.
-    Out("%sNot enough memory for a hash table of %g MB; using %g MB\n", prefix, mb,
-        HASH_DEFAULT_MB);
+    OutInfo("Not enough memory for a hash table of %g MB; using %g MB", mb, HASH_DEFAULT_MB);
     size = SlotsFor(HASH_DEFAULT_MB);
     table = NewTable(size);
     if (!table) {
-      Out("%sNot enough memory for a hash table of %g MB; using one entry\n", prefix,
-          HASH_DEFAULT_MB);
+      OutInfo("Not enough memory for a hash table of %g MB; using one entry", HASH_DEFAULT_MB);
       size = 1;
       table = NewTable(size);
     }
     if (!table) {
-      Out("%sOut of memory\n", prefix);
+      OutInfo("Out of memory");
       exit(1);
     }
   }
@@ -68,11 +65,6 @@ void TranspositionTable::Resize(double mb, bool quiet) {
   // The system maps a page on its first write: every page written now, so that no search
   // pays for them.
   Clear();
-
-  if (g_protocol != PROTOCOL_UCI && !quiet) {
-    Out("main hash: %8lld nodes = ", static_cast<long long>(m_size));
-    Out("%lf MB\n", MB());
-  }
 }
 
 void TranspositionTable::Clear() {

@@ -41,8 +41,8 @@ class TranspositionTable {
 
   // A cleared table of mb megabytes (truncated to whole slots, at least one). When that much
   // memory cannot be had, the table in use stays (with a note); at start-up, without one, the
-  // default size or a single slot is taken. quiet: no line giving the size outside UCI.
-  void Resize(double mb, bool quiet);
+  // default size or a single slot is taken.
+  void Resize(double mb);
   // Every slot cleared; only while no search runs.
   void Clear();
   // A new generation: entries of earlier searches give way to this one's.

@@ -18,7 +18,6 @@ namespace {
 using tavik_test::KeyAfter;
 using tavik_test::Long;
 using tavik_test::PositionAfter;
-using tavik_test::StdinPipe;
 using tavik_test::TempDir;
 using tavik_test::WorkingDir;
 using tavik_test::WriteFile;
@@ -79,7 +78,6 @@ TEST(BookChoice, ListingIsSortedWithTruncatedShares) {
 }
 
 TEST(BookChoice, OnlyTheCountedColourAnswersAfterAFilteredImport) {
-  const StdinPipe input;  // an import polls standard input for "stop"
   TempDir dir;
   const std::string path = dir.Path("g.pgn");
   WriteFile(path, "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6\n");
@@ -87,7 +85,7 @@ TEST(BookChoice, OnlyTheCountedColourAnswersAfterAFilteredImport) {
   Book book;
   book.Clean();
   CaptureStdout();
-  ASSERT_TRUE(book.Import(&args[0]));
+  ASSERT_TRUE(book.Import(&args[0], [] { return false; }));
   GetCapturedStdout();
   EXPECT_EQ(Listing(book, PositionAfter("")), "e4 100%");
   EXPECT_EQ(Listing(book, PositionAfter("e4 e5")), "Nf3 100%");

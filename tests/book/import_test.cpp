@@ -14,7 +14,6 @@
 namespace {
 
 using tavik_test::DataPath;
-using tavik_test::StdinPipe;
 using tavik_test::TempDir;
 using tavik_test::WeightAfter;
 using tavik_test::WriteFile;
@@ -26,7 +25,7 @@ std::string Import(Book& book, const std::string& args, bool expected = true) {
   std::vector<char> buf(args.begin(), args.end());
   buf.push_back(0);
   CaptureStdout();
-  EXPECT_EQ(book.Import(buf.data()), expected) << args;
+  EXPECT_EQ(book.Import(buf.data(), [] { return false; }), expected) << args;
   return GetCapturedStdout();
 }
 
@@ -41,7 +40,6 @@ const char* const RUY[] = {
     "e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6", "e4 e5 Nf3 Nc6 Bb5", "e4 e5 Nf3 Nc6 Bb5 a6"};
 
 TEST(BookImport, HalfMoveLimitAndColourFilter) {
-  const StdinPipe input;  // an import polls standard input for "stop"
   const std::string file = DataPath("book/ruy.pgn");
   struct Case {
     const char* options;
@@ -69,7 +67,6 @@ TEST(BookImport, HalfMoveLimitAndColourFilter) {
 }
 
 TEST(BookImport, AddsToTheStoreAndEnsuresTheInitialPosition) {
-  const StdinPipe input;  // an import polls standard input for "stop"
   const std::string file = DataPath("book/ruy.pgn");
   Book book;  // empty, not even the initial position
   Import(book, file + " 0");
@@ -83,7 +80,6 @@ TEST(BookImport, AddsToTheStoreAndEnsuresTheInitialPosition) {
 }
 
 TEST(BookImport, ReadsCompactCrlfAndSpacedMovetext) {
-  const StdinPipe input;  // an import polls standard input for "stop"
   struct Case {
     const char* file;
     int plies;  // all half-moves of its three games
@@ -112,7 +108,6 @@ TEST(BookImport, ReadsCompactCrlfAndSpacedMovetext) {
 }
 
 TEST(BookImport, PgnJunkIsSkipped) {
-  const StdinPipe input;  // an import polls standard input for "stop"
   Book book;
   book.Clean();
   // A tag that never ends, comments, a variation, NAGs and annotation marks around two good
@@ -131,7 +126,6 @@ TEST(BookImport, PgnJunkIsSkipped) {
 }
 
 TEST(BookImport, LinesOfAnyLengthAreReadWhole) {
-  const StdinPipe input;  // an import polls standard input for "stop"
   TempDir dir;
   const std::string path = dir.Path("long.pgn");
   // A comment of 100000 characters between two moves, so that the file is read in several
@@ -163,7 +157,6 @@ std::string BookOf(const std::string& text, const std::string& options, std::str
 // Real exports with everything the notation allows around the moves give the very book that
 // their bare main lines give.
 TEST(BookImport, ExportsGiveTheBooksOfTheirCleanMainLines) {
-  const StdinPipe input;  // an import polls standard input for "stop"
   const std::string fenTags =
       "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2\"]\n";
   struct Case {
@@ -228,7 +221,6 @@ TEST(BookImport, ExportsGiveTheBooksOfTheirCleanMainLines) {
 // A game with a fault anywhere is left out whole, named and counted, and the games after it
 // are read as if it had not been there.
 TEST(BookImport, FaultyGamesAreSkippedWholeAndCounted) {
-  const StdinPipe input;  // an import polls standard input for "stop"
   const std::string good = "[Event \"good\"]\n\n1. c4 e5 *\n\n";
   const std::string pgn =
       good +
@@ -260,7 +252,6 @@ TEST(BookImport, FaultyGamesAreSkippedWholeAndCounted) {
 }
 
 TEST(BookImport, MissingOrUnreadableFile) {
-  const StdinPipe input;  // an import polls standard input for "stop"
   Book book;
   book.Clean();
   EXPECT_EQ(Import(book, "", false), "");

@@ -95,7 +95,7 @@ TEST(Regressions, ImportOfAnUnreadableFileFails) {
   book.Clean();
   std::string args = dir.Dir() + " 20";
   CaptureStdout();
-  EXPECT_FALSE(book.Import(&args[0]));
+  EXPECT_FALSE(book.Import(&args[0], [] { return false; }));
   EXPECT_EQ(GetCapturedStdout(), "maxPly = 20\nerror reading " + dir.Dir() + "\n");
   EXPECT_EQ(book.Size(), 1);
 }

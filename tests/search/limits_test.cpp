@@ -105,7 +105,7 @@ TEST_F(LimitsTest, StrengthPauseKeepsTheCountsAndListens) {
   strength.m_npsLimit = int(nodes * 1000 / 150);  // about 150 ms for the whole search
   // The report pauses and the input is read.
   LineInput input(SEARCH_THINKING, false);
-  g_tt.Resize(16, true);
+  g_tt.Resize(16);
   const long long start = NowMilliseconds();
   {
     CaptureStdout out;

@@ -122,7 +122,7 @@ TEST_F(ThinkingTest, DepthOnePlaysTheDepthOneMove) {
   const Move depthOne = g_search.m_PV[0][0];
   const U64 depthOneNodes = g_search.m_nodes;
 
-  g_tt.Resize(16, true);
+  g_tt.Resize(16);
   const std::string out = ThinkOnGame(pos, "go depth 1");
   EXPECT_EQ(Long(pos.Undos().back().m_mv), Long(depthOne));
   EXPECT_EQ(g_search.m_iterDepth, 2);          // depth 2 was begun and discarded
@@ -162,7 +162,7 @@ TEST_F(ThinkingTest, FailedIterationsLengthenTheTimeOnALongClock) {
       {100000, 10000, 5000, 10000, 5000},
   };
   for (const auto& c : cases) {
-    g_tt.Resize(16, true);
+    g_tt.Resize(16);
     SearchLimits limits = DepthLimit(5);
     limits.m_restTime = c.rest;
     limits.m_hard = c.hard;
@@ -180,7 +180,7 @@ TEST_F(ThinkingTest, SearchesAreDeterministic) {
     U64 nodes[2];
     std::string moves[2];
     for (int run = 0; run < 2; ++run) {
-      g_tt.Resize(16, true);
+      g_tt.Resize(16);
       const ThinkingResult result = Think(FromFen(fen), DepthLimit(6));
       nodes[run] = g_search.m_nodes;
       moves[run] = Long(result.m_move);

@@ -6,6 +6,7 @@
 
 #include "base/io.h"
 #include "board/position.h"
+#include "frontend/commands.h"
 #include "frontend/game.h"
 #include "frontend/limit_commands.h"
 #include "frontend/ponder.h"
@@ -61,7 +62,7 @@ class SearchTest : public ::testing::Test {
     m_settings = g_settings;
     m_post = g_post;
     g_protocol = PROTOCOL_CONSOLE;
-    g_tt.Resize(16, true);
+    g_tt.Resize(16);
     Reset();
   }
   void TearDown() override {

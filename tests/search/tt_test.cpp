@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/options.h"
 #include "tests/search/search_test_util.h"
 #include "tests/support/test_support.h"
 
@@ -24,7 +25,7 @@ TEST_F(TTTest, SizesFollowTwentyFourBytesPerEntry) {
     U64 entries;
   } cases[] = {{32, 1398101}, {1, 43690}, {16, 699050}, {0, 1}, {0.00001, 1}, {-5, 1}};
   for (const auto& c : cases) {
-    g_tt.Resize(c.mb, true);
+    g_tt.Resize(c.mb);
     EXPECT_EQ(g_tt.Size(), c.entries) << c.mb << " MB";
   }
 }
@@ -32,22 +33,22 @@ TEST_F(TTTest, SizesFollowTwentyFourBytesPerEntry) {
 TEST_F(TTTest, SizeLineIsPrintedOutsideUci) {
   {
     CaptureStdout out;
-    g_tt.Resize(32, false);
+    ResizeHash(32);
     EXPECT_EQ(out.Text(), "main hash:  1398101 nodes = 31.999992 MB\n");
   }
   g_protocol = PROTOCOL_UCI;
   CaptureStdout out;
-  g_tt.Resize(1, false);
+  ResizeHash(1);
   EXPECT_EQ(out.Text(), "");
   EXPECT_EQ(g_tt.Size(), 43690u);
 }
 
 TEST_F(TTTest, FailedAllocationKeepsThePreviousTable) {
-  g_tt.Resize(1, true);
+  g_tt.Resize(1);
   const HashSlot* before = g_tt.Slots();
   for (double mb : {1e9, 1e30}) {
     CaptureStdout out;
-    g_tt.Resize(mb, true);
+    g_tt.Resize(mb);
     EXPECT_NE(out.Text().find("Not enough memory"), std::string::npos) << mb;
     EXPECT_EQ(g_tt.Slots(), before);
     EXPECT_EQ(g_tt.Size(), 43690u);
@@ -126,7 +127,7 @@ TEST_F(TTTest, EntriesOfAnEarlierSearchAlwaysGiveWay) {
 }
 
 TEST_F(TTTest, OneEntryTableStillSearches) {
-  g_tt.Resize(0, true);
+  g_tt.Resize(0);
   ASSERT_EQ(g_tt.Size(), 1u);
   const Position pos =
       FromFen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
@@ -146,7 +147,7 @@ TEST_F(TTTest, EveryThinkingSearchAdvancesTheAge) {
 // A slot whose words come from two stores (as when two threads write it at once) is no entry
 // of either position; each store alone is found whole.
 TEST_F(TTTest, TornSlotIsNoEntry) {
-  g_tt.Resize(0, true);  // one slot
+  g_tt.Resize(0);  // one slot
   HashSlot& slot = const_cast<HashSlot&>(*g_tt.Slots());
   const U64 key = 0x123456789ABCDEFULL;
   g_tt.Store(key, Move(E2, E4, PW), 7, 35, HASH_EXACT);
@@ -177,7 +178,7 @@ TEST_F(TTTest, TornSlotIsNoEntry) {
 // (here the move and score are worked out from the key; an exact entry of equal depth always
 // replaces).
 TEST_F(TTTest, EntriesFoundWhileThreadsStoreAreWhole) {
-  g_tt.Resize(0, true);
+  g_tt.Resize(0);
   const auto moveOf = [](U64 key) { return Move(uint32(key >> 40) & 0x3FFFFFF); };
   const auto scoreOf = [](U64 key) { return int(key % 60001) - 30000; };
   std::atomic<int> wrong{0}, found{0};
