@@ -13,6 +13,10 @@ bool g_post = true;
 
 namespace {
 
+// An xboard thinking line gives a mate in n moves as XBOARD_MATE_SCORE + n, a mate against the
+// side to move in n moves as -XBOARD_MATE_SCORE - n.
+const int XBOARD_MATE_SCORE = 100000;
+
 // The moves to the mate of a score in the mate band: the side to move mates in (ply + 1) / 2
 // moves, or is mated in ply / 2.
 int MateMoves(int s) {

@@ -15,7 +15,6 @@ void Search::OnEvent(const SearchEvent& event) {
     case SearchEvent::NONE:
       return;
     case SearchEvent::QUIT:
-      m_quit = true;
       m_reporter = &m_silent;
       m_moveCancelled = true;
       break;

@@ -29,7 +29,7 @@ struct SearchLimits {
 // How a search runs and what it reports, whatever its limits.
 struct SearchSettings {
   int m_multiPV = 1;  // root moves reported with a line of their own (the search widens for 2+)
-  // Every UCI score line carries the model's win/draw/loss shares.
+  // Every reported score comes with the model's win/draw/loss shares.
   bool m_showWDL = false;
   // A thinking search may play a move of the book.
   bool m_ownBook = true;

@@ -13,7 +13,7 @@
 
 namespace {
 
-// A UCI search names the root move it searches once it has run this long.
+// A search reports the root move it searches once it has run this long.
 const int CURRMOVE_AFTER_MS = 1000;
 // A clock with more than this many hard limits left is long: a failed iteration lengthens
 // the limits by half the hard limit.

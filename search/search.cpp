@@ -52,7 +52,6 @@ void Search::TakeRequest(const SearchLimits& limits, const SearchSettings& setti
   m_settings = settings;
   m_reporter = &reporter;
   m_input = input;
-  m_quit = false;
 }
 
 void Search::BeginSearch(const Position& pos, int mode) {

@@ -30,12 +30,9 @@ const U64 CLOCK_CHECK_NODES = 256;
 const int CHECKMATE_SCORE = 32768;
 // The fifty-move rule: a node this many plies after the last capture or pawn move is a draw.
 const int FIFTY_MOVE_PLIES = 100;
-// An xboard thinking line gives a mate in n moves as XBOARD_MATE_SCORE + n, a mate against the
-// side to move in n moves as -XBOARD_MATE_SCORE - n.
-const int XBOARD_MATE_SCORE = 100000;
 const int INFINITE_SCORE = 50000;
 // The mate band: scores from MATE_BAND to CHECKMATE_SCORE (either sign) are mates within 49
-// plies of the root. The table stores them relative to the node, the UCI report in moves.
+// plies of the root. The table stores them relative to the node.
 const int MATE_BAND = CHECKMATE_SCORE - 49;  // 32719
 // The side to move mates, or is mated, within the band.
 inline bool IsMateScore(int score) { return score >= MATE_BAND && score <= CHECKMATE_SCORE; }
@@ -244,7 +241,7 @@ class Search {
   Move ExpectedReply(Move best);
 
   // The request of a search started by the front end: its limits, settings, reporter and
-  // input; nothing quit yet.
+  // input.
   void TakeRequest(const SearchLimits& limits, const SearchSettings& settings,
                    SearchReporter& reporter, SearchInput* input);
   // The start of every thinking, analysis and EPD search: the mode, no stop request, counters
@@ -345,11 +342,10 @@ class Search {
   bool m_infinite = false;
   // The settings of the search under way (MultiPV changes during it at the input's word).
   SearchSettings m_settings;
-  // Where the search under way reports, and its input (null: none is read).
+  // Where the search under way reports (m_silent once the input quit it), and its input
+  // (null: none is read).
   SearchReporter* m_reporter = &m_silent;
   SearchInput* m_input = nullptr;
-  // The input quit the search under way: it ends without a move and reports nothing more.
-  bool m_quit = false;
   // True when the stop request of the current search came from the input rather than from a
   // limit or the search itself.
   bool m_stopByInput = false;

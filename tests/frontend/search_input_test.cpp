@@ -243,7 +243,6 @@ TEST_F(InputTest, EventsActOnTheSearch) {
     EXPECT_EQ(g_search.m_stop, c.stop) << c.kind;
     EXPECT_EQ(g_search.m_stopByInput, c.stop) << c.kind;
     EXPECT_EQ(g_search.m_moveCancelled, c.cancelled) << c.kind;
-    EXPECT_EQ(g_search.m_quit, c.quit) << c.kind;
     EXPECT_EQ(g_search.m_reporter == &m_silent, !c.quit) << c.kind;
     EXPECT_EQ(g_search.m_pondering, c.pondering) << c.kind;
     EXPECT_EQ(g_search.m_hardLimit, c.hard) << c.kind;
