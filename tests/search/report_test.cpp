@@ -318,12 +318,12 @@ TEST_F(ReportTest, LinesStopAtTheEndOfTheGame) {
     g_search.m_pos = FromFen(c.fen);
     g_protocol = PROTOCOL_UCI;
     SetRoot(0, c.line, 10);
+    SetLine(c.line);  // every report carries the iteration's line, of this position
     const std::string info = Report(5, 10, "");
     const size_t pv = info.find(" pv ");
     ASSERT_NE(pv, std::string::npos) << info;
     EXPECT_EQ(info.substr(pv + 4, info.find('\n', pv) - pv - 4), c.uci) << c.fen;
     g_protocol = PROTOCOL_CONSOLE;
-    SetLine(c.line);
     const std::string thinking = Report(5, 10, "");
     const size_t moves = thinking.find("45678  ");  // after the node count
     ASSERT_NE(moves, std::string::npos) << thinking;
