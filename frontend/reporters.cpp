@@ -86,10 +86,12 @@ class UciReporter : public TextReporter {
   }
 
  private:
+  // nodes * 1000 / ms, rounded down, without overflow.
   static void Nps(const SearchCounts& counts) {
-    if (counts.m_elapsed > 0)
-      Out(" nps %llu",
-          static_cast<unsigned long long>(counts.m_nodes / U64(counts.m_elapsed) * 1000));
+    if (counts.m_elapsed <= 0) return;
+    const U64 ms = U64(counts.m_elapsed);
+    Out(" nps %llu", static_cast<unsigned long long>(counts.m_nodes / ms * 1000 +
+                                                     counts.m_nodes % ms * 1000 / ms));
   }
   // One info line: number k of the multi-line report, the depth, the score (its bound, the
   // win/draw/loss shares when asked for) and line i of the report, with the counts.

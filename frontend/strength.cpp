@@ -13,7 +13,14 @@ static int s_knps = NO_KNPS;
 // The searches' switch and rate from the three settings.
 static void ApplyToSearch() {
   g_settings.m_limitStrength = s_on;
-  g_settings.m_npsLimit = s_knps != NO_KNPS ? ClampToInt(1000LL * s_knps) : NodeRateOfElo(s_elo);
+  if (s_knps != NO_KNPS) {
+    g_settings.m_npsLimit = ClampToInt(1000LL * s_knps);
+    g_settings.m_evalNoise = 0;
+  } else {
+    const StrengthLevel level = LevelOfRating(s_elo);
+    g_settings.m_npsLimit = level.m_rate;
+    g_settings.m_evalNoise = level.m_noise;
+  }
 }
 
 void ApplyLimitStrength(bool on) {

@@ -2,10 +2,13 @@
 // the rating and the direct node-rate limit.
 #pragma once
 
+#include "search/rating.h"
+
 class Config;
 
-// The ratings the option accepts; the configuration's default is the top one.
-const int ELO_MIN = 1200, ELO_MAX = 2500;
+// The ratings the option accepts are those of the rating scale, ELO_MIN to ELO_MAX; the
+// configuration's default is the top one.
+
 // A node-rate limit in thousands of nodes per second; NO_KNPS (the top of the range) means
 // none, and the rate comes from the rating.
 const int KNPS_MIN = 1, NO_KNPS = 9999;

@@ -47,6 +47,12 @@ Z95 = 1.959963985
 # the ends).
 SF_ELO_MIN, SF_ELO_MAX = 1350, 2850
 
+# With --adjudicate: a game is lost once both engines have seen the same side ten pawns down
+# for four moves each, drawn once both have scored it within 0.1 pawn for ten moves each from
+# move 50 on.
+ADJUDICATION = ["-resign", "movecount=4", "score=1000", "twosided=true",
+                "-draw", "movenumber=50", "movecount=10", "score=10"]
+
 # The gauntlet: key -> (table label, opponent engine keys, Tavik's protocol). Every engine gets
 # a 32 MB hash; Glaurung would start seven threads without Threads=1. GNU Chess plays UCI as
 # gnuchessu.
@@ -63,21 +69,32 @@ GAUNTLET = {
     "sf2400": ("Stockfish 15.1 (UCI_Elo 2400)", SF_LIMITED + ["option.UCI_Elo=2400"], "uci"),
 }
 
-# The calibration: key -> (label, Tavik's options, nominal Elo). A LimitKNPS setting's nominal
-# Elo is the UCI_Elo of the same node rate: 200000 * 10^((Elo - 2100) / 400) nodes per second.
-def knps_elo(knps):
-    return 2100 + 400 * math.log10(knps * 1000 / 200000)
+RATING_POINT = re.compile(r"\{(\d+), (\d+), (\d+)\}")
 
 
+def rating_points():
+    """The engine's rating scale as search/rating.h gives it: (UCI_Elo, rate, noise) points."""
+    with open(os.path.join(REPO, "search", "rating.h")) as f:
+        text = f.read()
+    table = text[text.index("RATING_POINTS[] = {"):]
+    return [tuple(int(x) for x in m.groups()) for m in RATING_POINT.finditer(table[:table.index("};")])]
+
+
+# The calibration: key -> (label, Tavik's options, expected rating, opponents). The node rates
+# are set exactly with LimitKNPS; the evaluation noise of the low end only through a UCI_Elo
+# whose point has that noise at the slowest rate. The expected rating only picks Stockfish's
+# UCI_Elo for the first run. The opponents take turns by run: "sf" is Stockfish at the UCI_Elo
+# nearest the rating measured so far, another key Tavik at that point (its rating from its own
+# games, its margin carried into this one's).
+LIMITED = ["option.UCI_LimitStrength=true"]
 CALIBRATION = {}
-for _elo in range(1200, 2401, 200):
-    CALIBRATION[f"elo{_elo}"] = (
-        f"UCI_Elo {_elo}",
-        ["option.UCI_LimitStrength=true", f"option.UCI_Elo={_elo}"],
-        _elo,
-    )
-for _knps in (10, 50, 200, 1000):
-    CALIBRATION[f"knps{_knps}"] = (f"LimitKNPS {_knps}", [f"option.LimitKNPS={_knps}"], knps_elo(_knps))
+for _knps, _guess in ((1, 1300), (4, 1450), (16, 1570), (64, 1720), (300, 1800)):
+    CALIBRATION[f"knps{_knps}"] = (f"LimitKNPS {_knps}", LIMITED + [f"option.LimitKNPS={_knps}"], _guess, ["sf"])
+CALIBRATION["full"] = ("full strength", [], 2020, ["sf"])
+for _noise, _guess in ((100, 1150), (300, 950)):
+    _elo = next(e for e, rate, noise in rating_points() if rate == 1000 and noise == _noise)
+    CALIBRATION[f"noise{_noise}"] = (f"1 kN/s, noise {_noise}", LIMITED + [f"option.UCI_Elo={_elo}"], _guess,
+                                     ["sf", "knps1"])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -292,8 +309,11 @@ def group_by_pairing(records):
 
 
 def calibration_rating(records):
+    """The rating so far from the games against Stockfish."""
     groups = {}
     for r in records:
+        if not isinstance(r["anchor"], int):
+            continue
         g = groups.setdefault(r["anchor"], [0, 0, 0])
         g[0] += r["w"]
         g[1] += r["d"]
@@ -374,7 +394,11 @@ class Player:
                         n = min(self.args.chunk, target - games.get(key, 0))
                         n += n % 2
                         start = nxt.get(key, 1)
-                        jobs.append({"kind": kind, "pairing": key, "start": start, "games": n})
+                        job = {"kind": kind, "pairing": key, "start": start, "games": n}
+                        if kind == "calibration":
+                            turns = CALIBRATION[key][3]
+                            job["versus"] = turns[(games.get(key, 0) // self.args.chunk) % len(turns)]
+                        jobs.append(job)
                         games[key] = games.get(key, 0) + n
                         nxt[key] = start + n // 2
         return jobs
@@ -385,9 +409,14 @@ class Player:
             label, opponent, proto = GAUNTLET[job["pairing"]]
             tavik = [f"cmd={self.engine}", f"proto={proto}", "name=Tavik", f"dir={self.workdir}"]
         else:
-            label, options, _ = CALIBRATION[job["pairing"]]
+            label, options = CALIBRATION[job["pairing"]][:2]
             tavik = [f"cmd={self.engine}", "proto=uci", f"name=Tavik {label}", f"dir={self.workdir}"] + options
-            opponent = SF_LIMITED + [f"option.UCI_Elo={anchor}", f"name=Stockfish {anchor}"]
+            if isinstance(anchor, int):
+                opponent = SF_LIMITED + [f"option.UCI_Elo={anchor}", f"name=Stockfish {anchor}"]
+            else:
+                other, other_options = CALIBRATION[anchor][:2]
+                opponent = [f"cmd={self.engine}", "proto=uci", f"name=Tavik {other}",
+                            f"dir={self.workdir}"] + other_options
         # fastchess runs a program by its path; the opponents come from PATH or /usr/games.
         opponent = [f"cmd={find_program(k[4:]) or k[4:]}" if k.startswith("cmd=") else k for k in opponent]
         if not any(k.startswith("name=") for k in opponent):
@@ -397,6 +426,7 @@ class Player:
             + ["-each", f"tc={tc}", "-openings", f"file={self.openings}", "format=pgn", "order=sequential",
                f"start={job['start']}", "-rounds", str(job["games"] // 2), "-games", "2", "-repeat",
                "-concurrency", str(concurrency), "-recover", "-pgnout", f"file={base}.pgn", "nodes=true"]
+            + (ADJUDICATION if self.args.adjudicate else [])
         )
 
     @staticmethod
@@ -413,9 +443,11 @@ class Player:
                 return
             anchor = None
             if job["kind"] == "calibration":
-                recs = [r for r in finished_records(self.results)
-                        if r["pairing"] == job["pairing"] and r["tc"] == self.args.tc]
-                anchor = choose_anchor(job["pairing"], recs)
+                # A new time control starts from the rating measured at the others.
+                recs = [r for r in finished_records(self.results) if r["pairing"] == job["pairing"]]
+                recs = [r for r in recs if r["tc"] == self.args.tc] or recs
+                versus = job.get("versus", "sf")
+                anchor = choose_anchor(job["pairing"], recs) if versus == "sf" else versus
             seq = 1
             while os.path.exists(os.path.join(self.runs_dir, f"{job['pairing']}-{seq:03d}.meta.json")):
                 seq += 1
@@ -432,7 +464,7 @@ class Player:
             self.children.add(proc)
         what = f"{job['pairing']} games {job['games']} from opening {job['start']}"
         if anchor:
-            what += f" against Stockfish {anchor}"
+            what += f" against {'Stockfish' if isinstance(anchor, int) else 'Tavik'} {anchor}"
         print(f"strength: start {what} ({os.path.basename(base)})", flush=True)
         rc = proc.wait()
         with self.lock:
@@ -492,6 +524,20 @@ FAULTS = [("illegal", "illegal moves"), ("crash", "crashes"), ("stall", "stalls"
           ("time", "time losses"), ("claim", "false claims"), ("rejected", "rejected legal moves")]
 
 
+def point_name(key):
+    """The UCI_Elo whose level is that of the calibration point (None when no point has it)."""
+    points = rating_points()
+    if key == "full":
+        return points[-1][0]
+    options = CALIBRATION[key][1]
+    knps = next((int(o.split("=")[1]) for o in options if o.startswith("option.LimitKNPS=")), None)
+    if knps is not None:
+        return next((e for e, rate, noise in points if rate == 1000 * knps and noise == 0), None)
+    elo = next(int(o.split("=")[1]) for o in options if o.startswith("option.UCI_Elo="))
+    noise = int(key[len("noise"):])
+    return next((e for e, rate, n in points if rate == 1000 and n == noise), elo)
+
+
 def summarize(records):
     """The small summary the tables and the picture are drawn from."""
     by = group_by_pairing(records)
@@ -503,7 +549,7 @@ def summarize(records):
             out["gauntlet"].append({"key": key, "opponent": label, "protocol": proto,
                                     "w": sum(r["w"] for r in rs), "d": sum(r["d"] for r in rs),
                                     "l": sum(r["l"] for r in rs)})
-    for key, (label, _, nominal) in CALIBRATION.items():
+    for key, (label, _, nominal, _) in CALIBRATION.items():
         rs = by.get(key, [])
         if not rs:
             continue
@@ -516,7 +562,7 @@ def summarize(records):
         moves = sum(r["moves"] for r in rs)
         nps = sum(r["nps"] * r["moves"] for r in rs) / moves if moves else 0
         depth = sum(r["depth"] * r["moves"] for r in rs) / moves if moves else 0
-        out["calibration"].append({"key": key, "setting": label, "nominal": nominal,
+        out["calibration"].append({"key": key, "setting": label, "name": point_name(key),
                                    "anchors": anchors, "nps": nps, "depth": depth})
     for r in records:
         out["games"] += r["w"] + r["d"] + r["l"]
@@ -537,15 +583,38 @@ def fmt_margin(x):
     return "∞" if not math.isfinite(x) else f"{x:.0f}"
 
 
+def information(groups, rating):
+    """Fisher information of the rating from each anchor's games: games x p (1 - p)."""
+    return {a: sum(g) * expected(rating - a) * (1 - expected(rating - a)) for a, g in groups.items()}
+
+
 def calibration_rows(summary):
-    rows = []
-    for c in summary["calibration"]:
-        groups = {int(a): g for a, g in c["anchors"].items()}
+    """The points with their ratings. A point measured against Tavik at another point takes
+    that point's rating as its anchor, and its margin grows by that anchor's margin weighted by
+    the anchor's share of the information."""
+    done = {}
+    pending = list(summary["calibration"])
+    while pending:
+        c = next((c for c in pending if all(a.lstrip("-").isdigit() or a in done for a in c["anchors"])), None)
+        if c is None:
+            break  # an anchor that was never measured
+        pending.remove(c)
+        groups, carried = {}, {}
+        for a, g in c["anchors"].items():
+            rating = float(a) if a.lstrip("-").isdigit() else done[a]["rating"]
+            groups[rating] = [x + y for x, y in zip(groups.get(rating, [0, 0, 0]), g)]
+            if not a.lstrip("-").isdigit():
+                carried[rating] = done[a]["margin"]
         got = rating_against(groups)
+        margin = got[1]
+        if carried and math.isfinite(got[0]):
+            info = information(groups, got[0])
+            total = sum(info.values())
+            margin = math.sqrt(margin ** 2 + sum((info[a] / total * m) ** 2 for a, m in carried.items()))
         games = sum(sum(g) for g in groups.values())
-        rows.append(dict(c, games=games, rating=got[0], margin=got[1],
-                         wdl=[sum(g[i] for g in groups.values()) for i in range(3)]))
-    return rows
+        done[c["key"]] = dict(c, games=games, rating=got[0], margin=margin,
+                              wdl=[sum(g[i] for g in groups.values()) for i in range(3)])
+    return [done[c["key"]] for c in summary["calibration"] if c["key"] in done]
 
 
 def markdown(summary):
@@ -558,23 +627,29 @@ def markdown(summary):
     if summary["notes"]:
         lines.append("Engine: " + "; ".join(summary["notes"]) + ".")
     lines.append("")
-    lines.append("| Tavik protocol | opponent | games | Tavik W / D / L | score | Elo difference (95 %) |")
-    lines.append("|---|---|---|---|---|---|")
+    if summary["gauntlet"]:
+        lines.append("| Tavik protocol | opponent | games | Tavik W / D / L | score | Elo difference (95 %) |")
+        lines.append("|---|---|---|---|---|---|")
     for g in summary["gauntlet"]:
         s, elo, margin = wdl_stats(g["w"], g["d"], g["l"])
         proto = "UCI" if g["protocol"] == "uci" else "xboard"
         lines.append(f"| {proto} | {g['opponent']} | {g['w'] + g['d'] + g['l']} | {g['w']} / {g['d']} / {g['l']} "
                      f"| {100 * s:.1f} % | {fmt_elo(elo)} ± {fmt_margin(margin)} |")
-    lines.append("")
-    lines.append("| setting | nominal Elo | node rate (kN/s) | depth | Stockfish UCI_Elo | games | Tavik W / D / L "
-                 "| measured rating (95 %) |")
-    lines.append("|---|---|---|---|---|---|---|---|")
+    if summary["gauntlet"]:
+        lines.append("")
+    lines.append("| UCI_Elo | setting | node rate (kN/s) | depth | opponents | games | Tavik W / D / L "
+                 "| measured rating (95 %) | name inside, within 75 |")
+    lines.append("|---|---|---|---|---|---|---|---|---|")
+    labels = {k: v[0] for k, v in CALIBRATION.items()}
     for c in calibration_rows(summary):
-        anchors = ", ".join(sorted(c["anchors"], key=int))
+        anchors = ", ".join(f"Stockfish {a}" if a.isdigit() else f"Tavik {labels.get(a, a)}"
+                            for a in sorted(c["anchors"], key=lambda a: (not a.isdigit(), a.zfill(6))))
         rating = "∞" if c["rating"] == math.inf else "−∞" if c["rating"] == -math.inf else f"{c['rating']:.0f}"
-        lines.append(f"| {c['setting']} | {c['nominal']:.0f} | {c['nps'] / 1000:.1f} | {c['depth']:.1f} | {anchors} "
-                     f"| {c['games']} | {c['wdl'][0]} / {c['wdl'][1]} / {c['wdl'][2]} "
-                     f"| {rating} ± {fmt_margin(c['margin'])} |")
+        name = c["name"]
+        ok = "" if name is None else "yes" if abs(c["rating"] - name) <= min(75, c["margin"]) else "no"
+        lines.append(f"| {name if name is not None else '–'} | {c['setting']} | {c['nps'] / 1000:.1f} "
+                     f"| {c['depth']:.1f} | {anchors} | {c['games']} | {c['wdl'][0]} / {c['wdl'][1]} / {c['wdl'][2]} "
+                     f"| {rating} ± {fmt_margin(c['margin'])} | {ok} |")
     lines.append("")
     faults = summary["faults"]
     lines.append("Faults by Tavik over all games: " + ", ".join(
@@ -589,42 +664,112 @@ def picture(summary, png):
     if not gnuplot:
         print("strength: gnuplot not found (apt-get install gnuplot-nox); picture skipped", file=sys.stderr)
         return False
-    rows = [c for c in calibration_rows(summary) if math.isfinite(c["rating"])]
-    data = {"elo": [], "knps": [], "open": []}
-    for c in rows:
-        kind = "knps" if c["key"].startswith("knps") else "elo"
-        if not math.isfinite(c["margin"]):
-            kind = "open"
-        data[kind].append(f"{c['nominal']:.1f} {c['rating']:.1f} {c['margin'] if kind != 'open' else 0:.1f}")
+    rows = [c for c in calibration_rows(summary)
+            if math.isfinite(c["rating"]) and math.isfinite(c["margin"]) and c["name"] is not None]
+    kinds = {"rate": ("node rate alone", 7, "#1f5fbf"), "noise": ("slowest rate with evaluation noise", 5, "#c0392b"),
+             "full": ("full strength (the top of the range)", 9, "#2e8b57")}
+    lo = min([c["name"] for c in rows] + [1000]) - 100
+    hi = max([c["name"] for c in rows] + [2000]) + 100
     with tempfile.TemporaryDirectory() as tmp:
-        files = {}
-        for k, v in data.items():
-            files[k] = os.path.join(tmp, k + ".dat")
-            with open(files[k], "w") as f:
-                f.write("\n".join(v) + "\n")
-        plots = ["x with lines lc rgb '#888888' dt 2 title 'measured = nominal'"]
-        if data["elo"]:
-            plots.append(f"'{files['elo']}' using 1:2:3 with yerrorbars pt 7 ps 1.2 lc rgb '#1f5fbf' "
-                         "title 'UCI\\_Elo setting'")
-        if data["knps"]:
-            plots.append(f"'{files['knps']}' using 1:2:3 with yerrorbars pt 5 ps 1.2 lc rgb '#c0392b' "
-                         "title 'LimitKNPS setting (at the UCI\\_Elo of the same node rate)'")
-        if data["open"]:
-            plots.append(f"'{files['open']}' using 1:2 with points pt 6 ps 1.4 lc rgb '#555555' "
-                         "title 'margin unbounded (a score of 0 or 100 % within it)'")
+        plots = ["x with lines lc rgb '#888888' dt 2 title 'measured = UCI\\_Elo'",
+                 "x - 75 with lines lc rgb '#bbbbbb' dt 3 title 'within 75'", "x + 75 with lines lc rgb '#bbbbbb' dt 3 notitle"]
+        for kind, (title, pt, colour) in kinds.items():
+            mine = [c for c in rows if (c["key"] == "full") == (kind == "full")
+                    and c["key"].startswith("noise") == (kind == "noise")]
+            if not mine:
+                continue
+            path = os.path.join(tmp, kind + ".dat")
+            with open(path, "w") as f:
+                f.write("\n".join(f"{c['name']} {c['rating']:.1f} {c['margin']:.1f}" for c in mine) + "\n")
+            plots.append(f"'{path}' using 1:2:3 with yerrorbars pt {pt} ps 1.3 lc rgb '{colour}' title '{title}'")
         script = "\n".join([
-            f"set terminal pngcairo size 900,700 font 'Sans,11'",
+            "set terminal pngcairo size 900,700 font 'Sans,11'",
             f"set output '{os.path.abspath(png)}'",
-            "set title 'Tavik strength settings: rating measured against Stockfish 15.1 UCI\\_Elo (95 % margins)'",
-            "set xlabel 'nominal UCI\\_Elo'",
-            "set ylabel 'measured rating on Stockfish''s UCI\\_Elo scale'",
+            "set title 'Tavik UCI\\_Elo: rating measured on Stockfish 15.1''s UCI\\_Elo scale (95 % intervals)'",
+            "set xlabel 'UCI\\_Elo (the setting)'",
+            "set ylabel 'measured rating'",
             "set grid",
             "set key top left",
-            "set xrange [1100:2500]",
+            f"set xrange [{lo}:{hi}]",
+            f"set yrange [{lo}:{hi}]",
             "plot " + ", ".join(plots),
         ])
         subprocess.run([gnuplot], input=script, text=True, check=True)
     return True
+
+
+# ---------------------------------------------------------------------------------------------
+# rates: the node rate of each calibration point from Tavik's final info lines
+
+RATE_POSITIONS = 40
+RATE_CLOCKS_MS = (10000, 7000, 4000)
+
+
+def measure_rate(engine, options, lines):
+    """Nodes and milliseconds summed over the final info lines of Tavik's searches at the
+    setting (options as fastchess takes them), from the positions after the book lines' first
+    plies, on clocks of RATE_CLOCKS_MS + 0.1 s, without book moves."""
+    proc = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+
+    def send(line):
+        proc.stdin.write(line + "\n")
+        proc.stdin.flush()
+
+    def until(word):
+        last = None
+        for line in proc.stdout:
+            if line.startswith("info") and " nodes " in line and " time " in line:
+                last = line
+            if line.startswith(word):
+                return last
+        sys.exit("strength: the engine ended before '" + word + "'")
+
+    send("uci")
+    until("uciok")
+    for o in ["option.OwnBook=false"] + options:
+        name, value = o[len("option."):].split("=", 1)
+        send(f"setoption name {name} value {value}")
+    nodes = ms = 0
+    for i, moves in enumerate(lines):
+        clock = RATE_CLOCKS_MS[i % len(RATE_CLOCKS_MS)]
+        send("ucinewgame")
+        send("position startpos moves " + " ".join(moves))
+        send(f"go wtime {clock} btime {clock} winc 100 binc 100")
+        words = until("bestmove").split()
+        nodes += int(words[words.index("nodes") + 1])
+        ms += int(words[words.index("time") + 1])
+    send("quit")
+    proc.wait()
+    return nodes, ms
+
+
+def rates(args):
+    engine = os.path.abspath(args.engine)
+    lines, seen = [], set()
+    with open(os.path.join(REPO, "book.txt")) as f:
+        for line in f:
+            for plies in (10, 16, 22):
+                words = tuple(line.split()[:plies])
+                if len(words) == plies and words not in seen:
+                    seen.add(words)
+                    lines.append(words)
+    # Spread over the book: every k-th line.
+    step = max(1, len(lines) // RATE_POSITIONS)
+    lines = lines[::step][:RATE_POSITIONS]
+    only = set(args.only.split(",")) if args.only else None
+    path = os.path.join(os.path.abspath(args.results), "rates.json")
+    got = {}
+    if os.path.exists(path):
+        with open(path) as f:
+            got = json.load(f)
+    for key, (label, options, _, _) in CALIBRATION.items():
+        if only and key not in only:
+            continue
+        nodes, ms = measure_rate(engine, options, lines)
+        got[key] = {"nodes": nodes, "ms": ms, "positions": len(lines)}
+        print(f"strength: {label}: {nodes} nodes in {ms} ms, {nodes / max(ms, 1):.2f} kN/s", flush=True)
+        with open(path, "w") as f:
+            json.dump(got, f, indent=1)
 
 
 BEGIN, END = "<!-- strength tables: begin -->", "<!-- strength tables: end -->"
@@ -641,16 +786,23 @@ def report(args):
         elif len({r["tc"] for r in records}) > 1:
             sys.exit("strength: the runs have several time controls; pick one with --tc")
         summary = summarize(records)
+        rates_path = os.path.join(os.path.abspath(args.results), "rates.json")
+        if os.path.exists(rates_path):
+            with open(rates_path) as f:
+                measured = json.load(f)
+            for c in summary["calibration"]:
+                m = measured.get(c["key"])
+                if m and m["ms"] > 0:
+                    c["nps"] = m["nodes"] * 1000 / m["ms"]
+                    c["rate_from"] = "final info lines"
     if args.summary:
         with open(args.summary, "w") as f:
             json.dump(summary, f, indent=1)
             f.write("\n")
     text = markdown(summary)
-    if args.png and args.readme and picture(summary, args.png):
+    if args.png and picture(summary, args.png) and args.readme:
         rel = os.path.relpath(os.path.abspath(args.png), os.path.dirname(os.path.abspath(args.readme)))
-        text += f"\n![Measured rating of each strength setting against its nominal UCI_Elo]({rel})\n"
-    elif args.png:
-        picture(summary, args.png)
+        text += f"\n![Measured rating of each UCI_Elo point against its setting]({rel})\n"
     if args.markdown:
         with open(args.markdown, "w") as f:
             f.write(text)
@@ -684,7 +836,13 @@ def main():
     p.add_argument("--fastchess", help="the fastchess binary (default: FASTCHESS, else fastchess on PATH)")
     p.add_argument("--book", help="book file copied into Tavik's working folder (default: book.txt of the "
                                    "repository holding the binary; '' for none)")
+    p.add_argument("--adjudicate", action="store_true",
+                   help="end games early: " + " ".join(ADJUDICATION))
     p.add_argument("--note", default="", help="text stored with the runs, e.g. the engine's commit")
+    q = sub.add_parser("rates", help="measure the node rate of each calibration point from Tavik's final info lines")
+    q.add_argument("--engine", required=True, help="the Tavik binary")
+    q.add_argument("--results", default="strength-results", help="folder for rates.json (strength-results)")
+    q.add_argument("--only", help="comma list of calibration points")
     r = sub.add_parser("report", help="write the tables and the picture")
     r.add_argument("--results", default="strength-results", help="folder of the runs (strength-results)")
     r.add_argument("--tc", help="only the runs at this time control")
@@ -696,6 +854,8 @@ def main():
     args = parser.parse_args()
     if args.command == "play":
         Player(args).play()
+    elif args.command == "rates":
+        rates(args)
     else:
         report(args)
 

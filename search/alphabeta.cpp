@@ -3,6 +3,7 @@
 #include "eval/evaluate.h"
 #include "eval/weights.h"
 #include "movegen/generate.h"
+#include "search/rating.h"
 #include "search/search.h"
 #include "search/tablebase.h"
 
@@ -38,6 +39,13 @@ inline void Search::EnterNode() {
     CheckLimits(rateCheck || (m_nodes & (CLOCK_CHECK_NODES - 1)) == 0);
   // Every INPUT_POLL_NODES nodes, look at the input.
   if ((m_nodes & (INPUT_POLL_NODES - 1)) == 0) CheckInput();
+}
+
+int Search::StaticScore(int alpha, int beta) {
+  const int noise = m_settings.m_limitStrength ? m_settings.m_evalNoise : 0;
+  if (noise == 0) return Evaluate(m_pos, alpha, beta, m_pawns);
+  // The window widened by the noise, so that a lazy score stays on the right side of it.
+  return Evaluate(m_pos, alpha - noise, beta + noise, m_pawns) + EvalNoise(m_pos.Key(), noise);
 }
 
 int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
@@ -92,7 +100,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   // Razoring and futility in a null window near the horizon.
   if (!inCheck && beta - alpha <= 1 && depth >= 1 && depth <= 3) {
     const int margin = (depth == 1 ? VAL_P : depth == 2 ? VAL_B : VAL_R) - PRUNING_MARGIN_SLACK;
-    const int e = Evaluate(m_pos, alpha - margin, beta + margin, m_pawns);
+    const int e = StaticScore(alpha - margin, beta + margin);
     if (e <= alpha - margin) return AlphaBetaQ(alpha, beta, ply, 0);
     if (e >= beta + margin) return beta;
   }
@@ -200,7 +208,7 @@ int Search::AlphaBetaQ(int alpha, int beta, int ply, int qply) {
   const bool inCheck = m_pos.InCheck();
 
   // Stand pat on the static score, but not while in check.
-  const int e = Evaluate(m_pos, alpha, beta, m_pawns);
+  const int e = StaticScore(alpha, beta);
   int best = (!inCheck && e > alpha) ? e : alpha;
   if (best >= beta) return beta;
 

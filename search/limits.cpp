@@ -1,8 +1,7 @@
 // Limits and strength: the ponder hit that lets the time limits count, the
-// per-node test of the hard time and node limits, the node rate from a rating, and the pause
-// that holds the search to that rate.
+// per-node test of the hard time and node limits, and the pause that holds the search to its
+// node rate.
 #include <climits>
-#include <cmath>
 
 #include "base/io.h"
 #include "base/numbers.h"
@@ -33,11 +32,6 @@ void Search::CheckLimits(bool readClock) {
   if (m_nodesLimit != 0 && !m_iterPV.empty() &&
       (m_helpers.empty() ? m_nodes >= m_nodesLimit : readClock && SearchedNodes() >= m_nodesLimit))
     m_stop = true;
-}
-
-int NodeRateOfElo(int elo) {
-  const double rate = 200000.0 * pow(10.0, (double(elo) - 2100.0) / 400.0);
-  return rate >= double(INT_MAX) ? INT_MAX : rate < 1.0 ? 1 : int(rate);
 }
 
 long long Search::AheadOfRate(long long elapsed) const {

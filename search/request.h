@@ -33,9 +33,12 @@ struct SearchSettings {
   bool m_showWDL = false;
   // A thinking search may play a move of the book.
   bool m_ownBook = true;
-  // Strength limiting: the search is held to m_npsLimit nodes per second (at least 1).
+  // Strength limiting: the search is held to m_npsLimit nodes per second (at least 1), and
+  // every static score gets the position's evaluation noise of up to m_evalNoise centipawns
+  // either way (0: none).
   bool m_limitStrength = false;
   int m_npsLimit = 0;
+  int m_evalNoise = 0;
   // The move announced comes with the reply the opponent is expected to make.
   bool m_expectReply = false;
   // A thinking search on a position drawn by material alone searches and plays a move (else

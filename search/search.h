@@ -153,6 +153,9 @@ class Search {
               const std::function<bool(const IterationResult&)>& afterIteration);
   int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull);
   int AlphaBetaQ(int alpha, int beta, int ply, int qply);
+  // The static score of m_pos for the search, as Evaluate gives it for the window, plus the
+  // position's evaluation noise while strength limiting is on and sets one.
+  int StaticScore(int alpha, int beta);
   // The table's entry of m_pos into *entry; false when it has none.
   bool ProbeHash(HashEntry* entry) const { return g_tt.Probe(m_pos.Key(), entry); }
   // A result of m_pos at ply into the table.
@@ -402,10 +405,6 @@ inline bool IsPawnToSeventh(Move mv) {
   return (mv.Piece() == PW && mv.To() >= 8 && mv.To() <= 15) ||
          (mv.Piece() == PB && mv.To() >= 48 && mv.To() <= 55);
 }
-
-// The node rate of a rating: 200000 nodes per second at 2100, ten times as many per 400 points;
-// kept to 1 .. 2^31-1.
-int NodeRateOfElo(int elo);
 
 // The most threads a search may run in: 64, or the machine's cores when it has more (1 where
 // the platform has no threads).

@@ -65,6 +65,7 @@ void Search::StartHelpers() {
     h.m_tablebaseScore = m_tablebaseScore;
     h.m_settings.m_limitStrength = m_settings.m_limitStrength;
     h.m_settings.m_npsLimit = m_settings.m_npsLimit;
+    h.m_settings.m_evalNoise = m_settings.m_evalNoise;
     h.m_iterPV.clear();
     h.ClearHistory();
     h.ClearKillers();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@ class StrengthSettings : public ::testing::Test {
   void SetUp() override {
     m_limit = g_settings.m_limitStrength;
     m_nps = g_settings.m_npsLimit;
+    m_noise = g_settings.m_evalNoise;
     m_path = (std::filesystem::temp_directory_path() /
               ("tavik_strength_" + std::to_string(::getpid()) + ".ini"))
                  .string();
@@ -27,6 +29,7 @@ class StrengthSettings : public ::testing::Test {
     ApplyStrengthConfig(Config());  // the settings of a start without the file
     g_settings.m_limitStrength = m_limit;
     g_settings.m_npsLimit = m_nps;
+    g_settings.m_evalNoise = m_noise;
     std::filesystem::remove(m_path);
   }
   void Apply(const std::string& content) {
@@ -38,6 +41,7 @@ class StrengthSettings : public ::testing::Test {
 
   bool m_limit = false;
   int m_nps = 0;
+  int m_noise = 0;
   std::string m_path;
 };
 
@@ -45,20 +49,25 @@ TEST_F(StrengthSettings, ConfigurationKeys) {
   const struct {
     const char* ini;
     bool on;
-    int nps;
+    int nps, noise;
   } cases[] = {
-      {"", false, 2000000},  // rating 2500
-      {"UCI_LimitStrength 1\nUCI_Elo 1200\n", true, 1124},
-      {"UCI_Elo 1200\nLimitKNPS 9999\n", false, 1124},        // 9999 is as if the key were absent
-      {"LimitKNPS 50\n", true, 50000},                        // a rate alone switches limiting on
-      {"UCI_LimitStrength 0\nLimitKNPS 50\n", false, 50000},  // the switch says otherwise
-      {"UCI_LimitStrength 1\nLimitKNPS 50\nUCI_Elo 1200\n", true, 50000},  // the rate wins
-      {"UCI_LimitStrength 1\nUCI_Elo 900\nLimitKNPS 0\n", true, 1000},     // kept in range
+      {"", false, INT_MAX, 0},  // the top rating: full strength
+      {"UCI_LimitStrength 1\nUCI_Elo 1540\n", true, 4000, 0},
+      {"UCI_LimitStrength 1\nUCI_Elo 1150\n", true, 1000, 100},
+      {"UCI_Elo 1540\nLimitKNPS 9999\n", false, 4000, 0},  // 9999 is as if the key were absent
+      {"LimitKNPS 50\n", true, 50000, 0},                  // a rate alone switches limiting on
+      {"UCI_LimitStrength 0\nLimitKNPS 50\n", false, 50000, 0},  // the switch says otherwise
+      // The rate wins, without the rating's noise.
+      {"UCI_LimitStrength 1\nLimitKNPS 50\nUCI_Elo 1150\n", true, 50000, 0},
+      {"UCI_LimitStrength 1\nUCI_Elo 900\nLimitKNPS 0\n", true, 1000, 0},  // kept in range
+      {"UCI_LimitStrength 1\nUCI_Elo 900\n", true, 1000, 300},
+      {"UCI_LimitStrength 1\nUCI_Elo 2600\n", true, INT_MAX, 0},
   };
   for (const auto& c : cases) {
     Apply(c.ini);
     EXPECT_EQ(g_settings.m_limitStrength, c.on) << c.ini;
     EXPECT_EQ(g_settings.m_npsLimit, c.nps) << c.ini;
+    EXPECT_EQ(g_settings.m_evalNoise, c.noise) << c.ini;
   }
 }
 
@@ -70,11 +79,13 @@ TEST_F(StrengthSettings, SwitchRatingAndRate) {
   EXPECT_FALSE(g_settings.m_limitStrength);
   EXPECT_EQ(g_settings.m_npsLimit, 50000);
   ApplyLimitStrength(true);
-  ApplyElo(1200);  // the direct rate stays in force
+  ApplyElo(1150);  // the direct rate stays in force, without noise
   EXPECT_TRUE(g_settings.m_limitStrength);
   EXPECT_EQ(g_settings.m_npsLimit, 50000);
+  EXPECT_EQ(g_settings.m_evalNoise, 0);
   ApplyLimitKNPS(9999);
-  EXPECT_EQ(g_settings.m_npsLimit, 1124);
+  EXPECT_EQ(g_settings.m_npsLimit, 1000);
+  EXPECT_EQ(g_settings.m_evalNoise, 100);
   ApplyLimitStrength(false);
   EXPECT_FALSE(g_settings.m_limitStrength);
   ApplyLimitKNPS(5000000);  // the rate in nodes would overflow an int

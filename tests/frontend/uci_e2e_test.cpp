@@ -66,7 +66,7 @@ std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bo
          "\n"
          "option name UCI_Elo type spin default " +
          std::to_string(elo) +
-         " min 1200 max 2500\n"
+         " min 1000 max 2100\n"
          "option name LimitKNPS type spin default " +
          std::to_string(knps) +
          " min 1 max 9999\n"
@@ -91,7 +91,7 @@ std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bo
 TEST_F(UciE2E, IdentificationReadinessAndOptionsPrintNothingElse) {
   // The prompt's line is ended first; the defaults are the values in effect.
   EXPECT_EQ(m_uciText, "\nid name Tavik 9.0\nid author Oskar Tambe\n" +
-                           OptionLines(32, 1, false, 2500, 9999) + "uciok\n");
+                           OptionLines(32, 1, false, 2100, 9999) + "uciok\n");
   for (const char* line : {"setoption name Hash value 1", "ucinewgame", "debug on", "",
                            "setoption name UCI_Elo value 1200"}) {
     m_engine.Send(line);
@@ -114,8 +114,10 @@ TEST_F(UciE2E, OptionValuesAreCheckedAndClamped) {
       {"setoption name Hash value 0", "info string Hash 0 is out of range 1..1048576; 1 used\n"},
       {"setoption name HASH value 2", ""},
       {"setoption name Hash value 1e+15", "info string Hash takes a whole number, not \"1e+15\"\n"},
+      {"setoption name UCI_Elo value 0",
+       "info string UCI_Elo 0 is out of range 1000..2100; 1000 used\n"},
       {"setoption name UCI_Elo value 99999",
-       "info string UCI_Elo 99999 is out of range 1200..2500; 2500 used\n"},
+       "info string UCI_Elo 99999 is out of range 1000..2100; 2100 used\n"},
       {"setoption name LimitKNPS value 0",
        "info string LimitKNPS 0 is out of range 1..9999; 1 used\n"},
       {"setoption name uci_limitstrength value FALSE", ""},
@@ -137,11 +139,11 @@ TEST_F(UciE2E, OptionValuesAreCheckedAndClamped) {
     m_engine.Send("isready");
     EXPECT_EQ(m_engine.WaitFor("readyok\n"), std::string(c.note) + "readyok\n") << c.line;
   }
-  // What the table holds now: Hash 2, MultiPV 1, the rating 2500, LimitKNPS 1 and limiting
+  // What the table holds now: Hash 2, MultiPV 1, the rating 2100, LimitKNPS 1 and limiting
   // off; "uci" advertises it within the same ranges.
   m_engine.Send("uci");
   EXPECT_EQ(m_engine.WaitFor("uciok\n"), "id name Tavik 9.0\nid author Oskar Tambe\n" +
-                                             OptionLines(2, 1, false, 2500, 1) + "uciok\n");
+                                             OptionLines(2, 1, false, 2100, 1) + "uciok\n");
 }
 
 // The advertised defaults follow the configuration file and the options set before "uci".
@@ -157,9 +159,9 @@ TEST(UciOptionsE2E, DefaultsAreTheValuesInEffect) {
        OptionLines(64, 1, true, 1800, 50, true, false, 75)},
       // Values of the file outside the ranges are kept in them; a rate alone switches
       // limiting on.
-      {"HashMB 0.25\nUCI_Elo 1000\nLimitKNPS 20\nMoveOverhead -4\n",
+      {"HashMB 0.25\nUCI_Elo 900\nLimitKNPS 20\nMoveOverhead -4\n",
        {"setoption name MultiPV value 0", "setoption name LimitKNPS value 9999"},
-       OptionLines(1, 1, true, 1200, 9999, true, false, 0)},
+       OptionLines(1, 1, true, 1000, 9999, true, false, 0)},
       {"MoveOverhead 9000\n",
        {"setoption name Hash value 2", "setoption name UCI_Elo value 2100",
         "setoption name UCI_LimitStrength value true", "setoption name MultiPV value 3",
@@ -167,7 +169,7 @@ TEST(UciOptionsE2E, DefaultsAreTheValuesInEffect) {
        OptionLines(2, 3, true, 2100, 9999, true, false, 40)},
       {"OwnBook 0\n",
        {"setoption name UCI_ShowWDL value true", "setoption name ponder value TRUE"},
-       OptionLines(32, 1, false, 2500, 9999, false, true, 10, true)},
+       OptionLines(32, 1, false, 2100, 9999, false, true, 10, true)},
   };
   for (const Case& c : cases) {
     EngineProcess engine;

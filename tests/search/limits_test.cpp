@@ -1,10 +1,12 @@
-// Limits and strength: the rating-to-rate formula, the pause computations of the per-node
+// Limits and strength: the rating scale and its noise, the pause computations of the per-node
 // pacing and of the report, and which kinds of search the limits may stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "frontend/search_input.h"
+#include "search/rating.h"
 #include "tests/search/search_test_util.h"
 
 namespace search_test {
@@ -12,27 +14,78 @@ namespace {
 
 using LimitsTest = SearchTest;
 
-TEST_F(LimitsTest, RatingGivesNodeRate) {
+// The rating scale at its measured points, between them (the rate geometric, the noise
+// linear), below its bottom and from its top on.
+TEST_F(LimitsTest, RatingGivesNodeRateAndNoise) {
   const struct {
-    int elo, rate;
-  } cases[] = {{1200, 1124},
-               {1500, 6324},
-               {1800, 35565},
-               {2000, 112468},
-               {2100, 200000},
-               {2200, 355655},
-               {2400, 1124682},
-               {2500, 2000000},
-               // Kept to 1 .. 2^31-1.
-               {-21, 1},
-               {-100000, 1},
-               {3700, 2000000000},
-               {3800, INT_MAX},
-               {INT_MAX, INT_MAX},
-               {INT_MIN, 1}};
+    int elo, rate, noise;
+  } cases[] = {
+      // The points.
+      {1000, 1000, 300},
+      {1150, 1000, 100},
+      {1250, 1000, 0},
+      {1540, 4000, 0},
+      {1680, 16000, 0},
+      {1890, 64000, 0},
+      {1930, 300000, 0},
+      // Between points.
+      {1075, 1000, 200},
+      {1200, 1000, 50},
+      {1395, 2000, 0},
+      {1910, 138564, 0},
+      {2015, 1438749, 0},
+      {2099, 6773902, 0},
+      // Below the bottom: the bottom's level; from the top on: no limit.
+      {999, 1000, 300},
+      {-100000, 1000, 300},
+      {INT_MIN, 1000, 300},
+      {2100, INT_MAX, 0},
+      {2500, INT_MAX, 0},
+      {INT_MAX, INT_MAX, 0},
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(NodeRateOfElo(c.elo), c.rate) << c.elo;
+    const StrengthLevel level = LevelOfRating(c.elo);
+    EXPECT_EQ(level.m_rate, c.rate) << c.elo;
+    EXPECT_EQ(level.m_noise, c.noise) << c.elo;
   }
+}
+
+// A position's noise is fixed by its key, lies within the amplitude and reaches both ends.
+TEST_F(LimitsTest, EvalNoiseRange) {
+  for (int noise : {1, 100, 300}) {
+    int low = noise, high = -noise;
+    for (U64 key = 0; key < 20000; ++key) {
+      const U64 spread = key * 0x9E3779B97F4A7C15ULL;
+      const int n = EvalNoise(spread, noise);
+      EXPECT_EQ(n, EvalNoise(spread, noise));
+      low = std::min(low, n);
+      high = std::max(high, n);
+    }
+    EXPECT_EQ(low, -noise);
+    EXPECT_EQ(high, noise);
+  }
+}
+
+// The noise changes the tree only while strength limiting is on, and then the same way every
+// time; off, a search is node for node the default one.
+TEST_F(LimitsTest, EvalNoiseActsOnlyWhileLimited) {
+  const Position pos =
+      FromFen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  const auto nodes = [&](bool limited, int noise) {
+    SearchSettings settings = PlainSettings();
+    settings.m_limitStrength = limited;
+    settings.m_npsLimit = INT_MAX;  // no pause
+    settings.m_evalNoise = noise;
+    g_tt.Resize(16);
+    Think(pos, DepthLimit(6), settings);
+    return U64(g_search.m_nodes);
+  };
+  const U64 plain = nodes(false, 0);
+  EXPECT_EQ(nodes(false, 300), plain);
+  EXPECT_EQ(nodes(true, 0), plain);
+  const U64 noisy = nodes(true, 300);
+  EXPECT_NE(noisy, plain);
+  EXPECT_EQ(nodes(true, 300), noisy);
 }
 
 TEST_F(LimitsTest, PacingPause) {

@@ -81,11 +81,28 @@ TEST_F(ReportTest, UciInfoLineAndSummary) {
   EXPECT_EQ(Mask(out),
             "info multipv 1 depth 5 score cp 23 time T nodes 45678 nps T pv e2e4 e7e5 g1f3 \n"
             "info time T nodes 45678 nps T\n");
-  // The rate divides first: nodes / ms * 1000.
+  // The rate is nodes * 1000 / ms, rounded down.
   const std::string summary = out.substr(out.find("info time"));
   const long ms = NumberAfter(summary, "info time ");
   EXPECT_GE(ms, 120);
-  EXPECT_EQ(NumberAfter(summary, " nps "), 45678 / ms * 1000);
+  EXPECT_EQ(NumberAfter(summary, " nps "), 45678 * 1000 / ms);
+}
+
+// Below a thousand nodes per millisecond, as a limited strength runs, the rate keeps its
+// digits: 1051 nodes in 1052 ms are 999 a second, not 0.
+TEST_F(ReportTest, UciRateOfASlowSearch) {
+  g_protocol = PROTOCOL_UCI;
+  const struct {
+    int ms;
+    U64 nodes;
+    const char* line;
+  } cases[] = {{1052, 1051, "info time 1052 nodes 1051 nps 999\n"},
+               {1000, 1999, "info time 1000 nodes 1999 nps 1999\n"}};
+  for (const auto& c : cases) {
+    CaptureStdout out;
+    ProtocolReporter().CutOff(SearchCounts{c.ms, c.nodes, 0});
+    EXPECT_EQ(out.Text(), c.line);
+  }
 }
 
 TEST_F(ReportTest, UciScores) {

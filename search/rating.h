@@ -1,0 +1,54 @@
+// The rating scale of the strength setting: the measured points that give a rating its node
+// rate and, below the slowest rate, its evaluation noise, and the range of ratings they cover.
+#pragma once
+
+#include <climits>
+
+// One measured point: the rating a search held to this node rate (nodes per second) with
+// this evaluation noise (centipawns either way) played at. Invariants: the points rise in
+// rating and in rate, each rate at least 1; the noise is 0 from the slowest rate on and grows
+// towards the lowest rating.
+struct RatingPoint {
+  int m_elo;
+  int m_rate;
+  int m_noise;
+};
+
+// Measured on Stockfish 15.1's UCI_Elo scale at 10 s + 0.1 s a game (the README's "Measured
+// strength"); each point's rating is its measurement rounded to 10, the top one's (full
+// strength) rounded down to 50.
+inline constexpr RatingPoint RATING_POINTS[] = {
+    {1000, 1000, 300},   // the slowest rate, noise 300
+    {1150, 1000, 100},   // the slowest rate, noise 100
+    {1250, 1000, 0},     // LimitKNPS 1
+    {1540, 4000, 0},     // LimitKNPS 4
+    {1680, 16000, 0},    // LimitKNPS 16
+    {1890, 64000, 0},    // LimitKNPS 64
+    {1930, 300000, 0},   // LimitKNPS 300
+    {2100, 6900000, 0},  // full strength, at its measured rate
+};
+inline constexpr int RATING_POINT_COUNT = int(sizeof RATING_POINTS / sizeof RATING_POINTS[0]);
+
+// The ratings the setting reaches: the lowest point's, and that of the top point, the
+// engine's full strength.
+inline constexpr int ELO_MIN = RATING_POINTS[0].m_elo;
+inline constexpr int ELO_MAX = RATING_POINTS[RATING_POINT_COUNT - 1].m_elo;
+// The rate of a rating at ELO_MAX or above: no limit.
+inline constexpr int FULL_SPEED_RATE = INT_MAX;
+
+// A position's evaluation noise is fixed by its key and this seed: the same position is
+// misjudged the same way wherever the search meets it, so the table's scores agree.
+inline constexpr unsigned long long EVAL_NOISE_SEED = 0x9E3779B97F4A7C15ULL;
+// The noise of the position with this key, from -noise to noise (noise >= 1).
+int EvalNoise(unsigned long long key, int noise);
+
+// What a rating asks of the search.
+struct StrengthLevel {
+  int m_rate;   // nodes per second
+  int m_noise;  // evaluation noise in centipawns either way, 0 for none
+};
+
+// The level of a rating: at a point, the point's; between two, the rate interpolated in its
+// logarithm and the noise linearly; below ELO_MIN, the lowest point's; at ELO_MAX and above,
+// full speed without noise.
+StrengthLevel LevelOfRating(int elo);
