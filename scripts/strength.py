@@ -641,7 +641,7 @@ def markdown(summary):
                  "| measured rating (95 %) | name inside, within 75 |")
     lines.append("|---|---|---|---|---|---|---|---|---|")
     labels = {k: v[0] for k, v in CALIBRATION.items()}
-    for c in calibration_rows(summary):
+    for c in sorted(calibration_rows(summary), key=lambda c: (c["name"] is None, c["name"] or 0)):
         anchors = ", ".join(f"Stockfish {a}" if a.isdigit() else f"Tavik {labels.get(a, a)}"
                             for a in sorted(c["anchors"], key=lambda a: (not a.isdigit(), a.zfill(6))))
         rating = "∞" if c["rating"] == math.inf else "−∞" if c["rating"] == -math.inf else f"{c['rating']:.0f}"

@@ -18,14 +18,14 @@ struct RatingPoint {
 // strength"); each point's rating is its measurement rounded to 10, the top one's (full
 // strength) rounded down to 50.
 inline constexpr RatingPoint RATING_POINTS[] = {
-    {1000, 1000, 300},   // the slowest rate, noise 300
-    {1150, 1000, 100},   // the slowest rate, noise 100
+    {760, 1000, 300},    // the slowest rate, noise 300
+    {1180, 1000, 100},   // the slowest rate, noise 100
     {1250, 1000, 0},     // LimitKNPS 1
     {1540, 4000, 0},     // LimitKNPS 4
-    {1680, 16000, 0},    // LimitKNPS 16
-    {1890, 64000, 0},    // LimitKNPS 64
-    {1930, 300000, 0},   // LimitKNPS 300
-    {2100, 6900000, 0},  // full strength, at its measured rate
+    {1690, 16000, 0},    // LimitKNPS 16
+    {1790, 64000, 0},    // LimitKNPS 64
+    {1910, 300000, 0},   // LimitKNPS 300
+    {2100, 5000000, 0},  // full strength, near the engine's speed here
 };
 inline constexpr int RATING_POINT_COUNT = int(sizeof RATING_POINTS / sizeof RATING_POINTS[0]);
 
