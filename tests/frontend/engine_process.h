@@ -14,9 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "board/notation.h"
+#include "board/position.h"
 
 namespace tavik_test {
 
@@ -244,6 +248,21 @@ inline std::string StartupText(const std::string& hashLine) {
          "book.txt is missing: no book moves\n"
          "\n"
          "White(1): ";
+}
+
+// The node count of the last line of text that has one (-1: none).
+inline long long LastNodes(const std::string& text) {
+  long long nodes = -1;
+  static const std::regex NODES(" nodes ([0-9]+)");
+  for (std::sregex_iterator it(text.begin(), text.end(), NODES), end; it != end; ++it)
+    nodes = std::stoll((*it)[1]);
+  return nodes;
+}
+
+// True when text is a legal move of pos in coordinate notation.
+inline bool IsLegalMove(Position pos, const std::string& text) {
+  const Move mv = StrToMove(text.c_str(), pos);
+  return mv && pos.MakeMove(mv);
 }
 
 }  // namespace tavik_test

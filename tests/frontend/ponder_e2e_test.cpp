@@ -16,6 +16,7 @@
 namespace {
 
 using tavik_test::EngineProcess;
+using tavik_test::LastNodes;
 using Clock = std::chrono::steady_clock;
 
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -37,11 +38,6 @@ Position After(const char* fen, const std::vector<std::string>& moves) {
   return pos;
 }
 
-bool IsLegal(Position pos, const std::string& text) {
-  const Move mv = StrToMove(text.c_str(), pos);
-  return mv && pos.MakeMove(mv);
-}
-
 // A legal move of pos other than avoid.
 std::string OtherMove(Position pos, const std::string& avoid) {
   MoveList list;
@@ -49,18 +45,9 @@ std::string OtherMove(Position pos, const std::string& avoid) {
   for (int i = 0; i < list.Size(); ++i) {
     char text[8];
     MoveToStrLong(list[i].m_mv, text);
-    if (avoid != text && IsLegal(pos, text)) return text;
+    if (avoid != text && tavik_test::IsLegalMove(pos, text)) return text;
   }
   return "";
-}
-
-// The node count of the last info line that has one.
-long long LastNodes(const std::string& text) {
-  long long nodes = -1;
-  static const std::regex NODES(" nodes ([0-9]+)");
-  for (std::sregex_iterator it(text.begin(), text.end(), NODES), end; it != end; ++it)
-    nodes = std::stoll((*it)[1]);
-  return nodes;
 }
 
 class UciPonderE2E : public ::testing::Test {
@@ -115,12 +102,12 @@ TEST_F(UciPonderE2E, BestmoveNamesALegalExpectedReply) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(line, m, std::regex("([a-h1-8qrbn]{4,5})(?: ponder (\\S+))?")))
         << line;
-    EXPECT_TRUE(IsLegal(After(c.fen, {}), m[1])) << line;
+    EXPECT_TRUE(tavik_test::IsLegalMove(After(c.fen, {}), m[1])) << line;
     if (!c.ponder || std::string(c.fen) == MATE_IN_ONE) {
       EXPECT_FALSE(m[2].matched) << c.fen << ": " << line;
     } else {
       ASSERT_TRUE(m[2].matched) << c.fen << ": " << line;
-      EXPECT_TRUE(IsLegal(After(c.fen, {m[1]}), m[2])) << c.fen << ": " << line;
+      EXPECT_TRUE(tavik_test::IsLegalMove(After(c.fen, {m[1]}), m[2])) << c.fen << ": " << line;
     }
   }
 }
@@ -171,7 +158,7 @@ TEST_F(UciPonderE2E, AnswersOnlyAfterPonderhitOrStop) {
     if (c.bestmove)
       EXPECT_EQ(answer, c.bestmove) << c.fen;
     else
-      EXPECT_TRUE(IsLegal(After(c.fen, {}), answer)) << c.fen << ": " << answer;
+      EXPECT_TRUE(tavik_test::IsLegalMove(After(c.fen, {}), answer)) << c.fen << ": " << answer;
     m_engine.Send("setoption name UCI_LimitStrength value false");
   }
 }
@@ -256,7 +243,7 @@ class XboardPonderE2E : public ::testing::Test {
     m_engine.WaitForLine("Hint: ");
     std::string hint = m_engine.WaitFor("\n");
     if (!hint.empty()) hint.pop_back();
-    EXPECT_TRUE(IsLegal(After(START, {"e2e4", move}), hint)) << move << " " << hint;
+    EXPECT_TRUE(tavik_test::IsLegalMove(After(START, {"e2e4", move}), hint)) << move << " " << hint;
     m_engine.ReadFor(600);
     // ping is answered at once while pondering, and no move comes before it.
     EXPECT_EQ(Sync("0").find("move "), std::string::npos);
@@ -281,7 +268,7 @@ TEST_F(XboardPonderE2E, HitGoesOnAndMovesOnTheClock) {
   std::string reply = m_engine.WaitFor("\n");
   reply.pop_back();
   EXPECT_FALSE(std::regex_search(text, DEPTH_ONE)) << text;
-  EXPECT_TRUE(IsLegal(After(START, {"e2e4", move, hint}), reply)) << reply;
+  EXPECT_TRUE(tavik_test::IsLegalMove(After(START, {"e2e4", move, hint}), reply)) << reply;
   // And it ponders again on the reply it expects now.
   m_engine.WaitForLine("Hint: ");
 }
@@ -297,7 +284,8 @@ TEST_F(XboardPonderE2E, MissSearchesTheMovePlayed) {
   std::string reply = m_engine.WaitFor("\n");
   reply.pop_back();
   EXPECT_TRUE(std::regex_search(text, DEPTH_ONE)) << text;
-  EXPECT_TRUE(IsLegal(After(START, {"e2e4", move, other}), reply)) << other << " " << reply;
+  EXPECT_TRUE(tavik_test::IsLegalMove(After(START, {"e2e4", move, other}), reply))
+      << other << " " << reply;
 }
 
 // The commands that end a game or change it end the pondering without a move, the expected

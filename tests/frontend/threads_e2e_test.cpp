@@ -3,7 +3,6 @@
 // searches, and xboard's "cores". Under ThreadSanitizer any report fails the exit status.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "board/notation.h"
@@ -13,6 +12,7 @@
 namespace {
 
 using tavik_test::EngineProcess;
+using tavik_test::LastNodes;
 
 const char* const MIDDLEGAME =
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
@@ -20,17 +20,7 @@ const char* const MIDDLEGAME =
 bool IsLegal(const char* fen, const std::string& text) {
   Position pos;
   pos.SetFEN(fen);
-  const Move mv = StrToMove(text.c_str(), pos);
-  return mv && pos.MakeMove(mv);
-}
-
-// The node count of the last info line that has one (-1: none).
-long long LastNodes(const std::string& text) {
-  long long nodes = -1;
-  static const std::regex NODES(" nodes ([0-9]+)");
-  for (std::sregex_iterator it(text.begin(), text.end(), NODES), end; it != end; ++it)
-    nodes = std::stoll((*it)[1]);
-  return nodes;
+  return tavik_test::IsLegalMove(pos, text);
 }
 
 class ThreadsE2E : public ::testing::Test {
