@@ -18,8 +18,8 @@ struct RatingPoint {
 // strength"); each point's rating is its measurement rounded to 10, the top one's (full
 // strength) rounded down to 50.
 inline constexpr RatingPoint RATING_POINTS[] = {
-    {760, 1000, 300},    // the slowest rate, noise 300
-    {1180, 1000, 100},   // the slowest rate, noise 100
+    {840, 1000, 300},    // the slowest rate, noise 300
+    {1150, 1000, 100},   // the slowest rate, noise 100
     {1250, 1000, 0},     // LimitKNPS 1
     {1540, 4000, 0},     // LimitKNPS 4
     {1690, 16000, 0},    // LimitKNPS 16

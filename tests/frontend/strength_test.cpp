@@ -53,12 +53,12 @@ TEST_F(StrengthSettings, ConfigurationKeys) {
   } cases[] = {
       {"", false, INT_MAX, 0},  // the top rating: full strength
       {"UCI_LimitStrength 1\nUCI_Elo 1540\n", true, 4000, 0},
-      {"UCI_LimitStrength 1\nUCI_Elo 1180\n", true, 1000, 100},
+      {"UCI_LimitStrength 1\nUCI_Elo 1150\n", true, 1000, 100},
       {"UCI_Elo 1540\nLimitKNPS 9999\n", false, 4000, 0},  // 9999 is as if the key were absent
       {"LimitKNPS 50\n", true, 50000, 0},                  // a rate alone switches limiting on
       {"UCI_LimitStrength 0\nLimitKNPS 50\n", false, 50000, 0},  // the switch says otherwise
       // The rate wins, without the rating's noise.
-      {"UCI_LimitStrength 1\nLimitKNPS 50\nUCI_Elo 1180\n", true, 50000, 0},
+      {"UCI_LimitStrength 1\nLimitKNPS 50\nUCI_Elo 1150\n", true, 50000, 0},
       {"UCI_LimitStrength 1\nUCI_Elo 100\nLimitKNPS 0\n", true, 1000, 0},  // kept in range
       {"UCI_LimitStrength 1\nUCI_Elo 100\n", true, 1000, 300},
       {"UCI_LimitStrength 1\nUCI_Elo 2600\n", true, INT_MAX, 0},
@@ -79,7 +79,7 @@ TEST_F(StrengthSettings, SwitchRatingAndRate) {
   EXPECT_FALSE(g_settings.m_limitStrength);
   EXPECT_EQ(g_settings.m_npsLimit, 50000);
   ApplyLimitStrength(true);
-  ApplyElo(1180);  // the direct rate stays in force, without noise
+  ApplyElo(1150);  // the direct rate stays in force, without noise
   EXPECT_TRUE(g_settings.m_limitStrength);
   EXPECT_EQ(g_settings.m_npsLimit, 50000);
   EXPECT_EQ(g_settings.m_evalNoise, 0);

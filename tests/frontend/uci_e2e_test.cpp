@@ -66,7 +66,7 @@ std::string OptionLines(int hash, int multiPV, bool limit, int elo, int knps, bo
          "\n"
          "option name UCI_Elo type spin default " +
          std::to_string(elo) +
-         " min 760 max 2100\n"
+         " min 840 max 2100\n"
          "option name LimitKNPS type spin default " +
          std::to_string(knps) +
          " min 1 max 9999\n"
@@ -115,9 +115,9 @@ TEST_F(UciE2E, OptionValuesAreCheckedAndClamped) {
       {"setoption name HASH value 2", ""},
       {"setoption name Hash value 1e+15", "info string Hash takes a whole number, not \"1e+15\"\n"},
       {"setoption name UCI_Elo value 0",
-       "info string UCI_Elo 0 is out of range 760..2100; 760 used\n"},
+       "info string UCI_Elo 0 is out of range 840..2100; 840 used\n"},
       {"setoption name UCI_Elo value 99999",
-       "info string UCI_Elo 99999 is out of range 760..2100; 2100 used\n"},
+       "info string UCI_Elo 99999 is out of range 840..2100; 2100 used\n"},
       {"setoption name LimitKNPS value 0",
        "info string LimitKNPS 0 is out of range 1..9999; 1 used\n"},
       {"setoption name uci_limitstrength value FALSE", ""},
@@ -159,9 +159,9 @@ TEST(UciOptionsE2E, DefaultsAreTheValuesInEffect) {
        OptionLines(64, 1, true, 1800, 50, true, false, 75)},
       // Values of the file outside the ranges are kept in them; a rate alone switches
       // limiting on.
-      {"HashMB 0.25\nUCI_Elo 660\nLimitKNPS 20\nMoveOverhead -4\n",
+      {"HashMB 0.25\nUCI_Elo 740\nLimitKNPS 20\nMoveOverhead -4\n",
        {"setoption name MultiPV value 0", "setoption name LimitKNPS value 9999"},
-       OptionLines(1, 1, true, 760, 9999, true, false, 0)},
+       OptionLines(1, 1, true, 840, 9999, true, false, 0)},
       {"MoveOverhead 9000\n",
        {"setoption name Hash value 2", "setoption name UCI_Elo value 2100",
         "setoption name UCI_LimitStrength value true", "setoption name MultiPV value 3",
