@@ -133,8 +133,9 @@ int MovesTheClockLasts(long long clock, int charge, bool measured) {
 }
 
 TEST(ChargeMeter, ALongGameOnAShortClockLastsWithTheChargeCounted) {
-  // 30 s at 100 ms a move (xboard with polyglot): 57 moves with the overhead alone, more than
-  // 150 with the charge; with no charge the clock lasts far longer either way.
+  // 30 s at 100 ms a move (a slow link between the engine and the interface's clock): 57
+  // moves with the overhead alone, more than 150 with the charge; with no charge the clock
+  // lasts far longer either way.
   EXPECT_LT(MovesTheClockLasts(30000, 100, false), 60);
   EXPECT_GE(MovesTheClockLasts(30000, 100, true), 150);
   EXPECT_GE(MovesTheClockLasts(30000, 0, true), 400);
