@@ -19,13 +19,13 @@ const $ = (id) => document.getElementById(id);
 // the three lowest the engine weighs three lines and plays any whose score is within spread
 // centipawns of the best, so that the same moves do not always give the same game.
 const LEVELS = [
-  { name: 'Beginner', elo: 1200, ms: 300, spread: 60 },
-  { name: 'Novice', elo: 1400, ms: 500, spread: 40 },
-  { name: 'Casual', elo: 1600, ms: 500, spread: 20 },
-  { name: 'Club', elo: 1800, ms: 1000, spread: 0 },
-  { name: 'Strong club', elo: 2000, ms: 1000, spread: 0 },
-  { name: 'Expert', elo: 2200, ms: 1000, spread: 0 },
-  { name: 'Master', elo: 2500, ms: 2000, spread: 0 },
+  { name: 'Beginner', elo: 900, ms: 300, spread: 60 },
+  { name: 'Novice', elo: 1100, ms: 500, spread: 40 },
+  { name: 'Casual', elo: 1300, ms: 500, spread: 20 },
+  { name: 'Club', elo: 1500, ms: 1000, spread: 0 },
+  { name: 'Strong club', elo: 1700, ms: 1000, spread: 0 },
+  { name: 'Expert', elo: 1850, ms: 1000, spread: 0 },
+  { name: 'Master', elo: 2000, ms: 2000, spread: 0 },
   { name: 'Full strength', elo: null, ms: 2000, spread: 0 },
 ];
 const DEFAULT_LEVEL = 1;

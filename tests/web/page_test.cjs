@@ -284,7 +284,7 @@ async function testLevels(browser, url) {
     await dragMove(page, 'e2', 'e4');
     await page.waitForFunction(() => window.sentLines.some((line) => line.startsWith('go')));
   });
-  assert.ok(lines.includes('setoption name UCI_Elo value 1200'), lines.join(' | '));
+  assert.ok(lines.includes('setoption name UCI_Elo value 900'), lines.join(' | '));
   assert.ok(lines.some((line) => /^go movetime 300\b/.test(line)), lines.join(' | '));
 
   const fen = 'r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1 w - - 0 10';
@@ -409,7 +409,7 @@ async function testKeeping(browser, url) {
   await page.click('#pgn-show');
   const pgn = await page.inputValue('#pgn-text');
   assert.match(pgn, /\[Result "\*"\]/);
-  assert.match(pgn, /\[White "Player"\]\n\[Black "Tavik \(Master, UCI_Elo 2500\)"\]/);
+  assert.match(pgn, /\[White "Player"\]\n\[Black "Tavik \(Master, UCI_Elo 2000\)"\]/);
   const download = page.waitForEvent('download');
   await page.click('#pgn-download');
   const file = await (await download).createReadStream();
