@@ -96,6 +96,27 @@ for _noise, _guess in ((100, 1150), (300, 950)):
     CALIBRATION[f"noise{_noise}"] = (f"1 kN/s, noise {_noise}", LIMITED + [f"option.UCI_Elo={_elo}"], _guess,
                                      ["sf", "knps1"])
 
+# The second program on the scale: Glaurung 2.2 at fixed node counts per move, each measured
+# against Stockfish alone (key -> (label, fastchess options, expected rating)). A fixed count
+# makes its strength the same at any clock and on any machine; the calibration points then also
+# play it ("play --versus"), so each point's rating rests on two programs.
+GLAURUNG = ["cmd=glaurung", "proto=uci", "option.Hash=32", "option.Threads=1"]
+ANCHORS = {f"glaurung{_nodes}": (f"Glaurung 2.2 at {_nodes} nodes", GLAURUNG + [f"nodes={_nodes}"], _guess)
+           for _nodes, _guess in ((700, 1100), (3000, 1600), (10000, 1900))}
+
+
+def is_stockfish(anchor):
+    """An opponent key that is a Stockfish UCI_Elo (stored as text in the summaries)."""
+    return str(anchor).lstrip("-").isdigit()
+
+
+def opponent_label(anchor):
+    if is_stockfish(anchor):
+        return f"Stockfish {anchor}"
+    if anchor in ANCHORS:
+        return ANCHORS[anchor][0]
+    return f"Tavik {CALIBRATION[anchor][0] if anchor in CALIBRATION else anchor}"
+
 
 # ---------------------------------------------------------------------------------------------
 # Statistics (logistic model; trinomial variance of the per-game score)
@@ -322,9 +343,9 @@ def calibration_rating(records):
 
 
 def choose_anchor(key, records):
-    """Stockfish's UCI_Elo for the next calibration run: the rating measured so far, or the
-    setting's nominal Elo, to the nearest 50 within Stockfish's range."""
-    guess = CALIBRATION[key][2]
+    """Stockfish's UCI_Elo for the next calibration or anchor run: the rating measured so far
+    against Stockfish, or the expected one, to the nearest 50 within Stockfish's range."""
+    guess = (ANCHORS.get(key) or CALIBRATION[key])[2]
     got = calibration_rating(records) if records else None
     if got and math.isfinite(got[0]):
         guess = got[0]
@@ -386,7 +407,8 @@ class Player:
             nxt[m["pairing"]] = max(nxt.get(m["pairing"], 1), m["start"] + (n + 1) // 2)
         jobs = []
         for target_g, target_c in zip(stages_g, stages_c):
-            for kind, keys, target in (("gauntlet", GAUNTLET, target_g), ("calibration", CALIBRATION, target_c)):
+            for kind, keys, target in (("gauntlet", GAUNTLET, target_g), ("anchor", ANCHORS, target_c),
+                                       ("calibration", CALIBRATION, target_c)):
                 for key in keys:
                     if only and key not in only:
                         continue
@@ -395,7 +417,9 @@ class Player:
                         n += n % 2
                         start = nxt.get(key, 1)
                         job = {"kind": kind, "pairing": key, "start": start, "games": n}
-                        if kind == "calibration":
+                        if kind == "calibration" and self.args.versus:
+                            job["versus"] = self.args.versus
+                        elif kind == "calibration":
                             turns = CALIBRATION[key][3]
                             job["versus"] = turns[(games.get(key, 0) // self.args.chunk) % len(turns)]
                         jobs.append(job)
@@ -408,17 +432,25 @@ class Player:
         if job["kind"] == "gauntlet":
             label, opponent, proto = GAUNTLET[job["pairing"]]
             tavik = [f"cmd={self.engine}", f"proto={proto}", "name=Tavik", f"dir={self.workdir}"]
+        elif job["kind"] == "anchor":
+            # The measured engine comes first, as Tavik does in the other runs.
+            label, options = ANCHORS[job["pairing"]][:2]
+            tavik = options + [f"name={label}"]
+            opponent = SF_LIMITED + [f"option.UCI_Elo={anchor}", f"name=Stockfish {anchor}"]
         else:
             label, options = CALIBRATION[job["pairing"]][:2]
             tavik = [f"cmd={self.engine}", "proto=uci", f"name=Tavik {label}", f"dir={self.workdir}"] + options
             if isinstance(anchor, int):
                 opponent = SF_LIMITED + [f"option.UCI_Elo={anchor}", f"name=Stockfish {anchor}"]
+            elif anchor in ANCHORS:
+                opponent = ANCHORS[anchor][1] + [f"name={ANCHORS[anchor][0]}"]
             else:
                 other, other_options = CALIBRATION[anchor][:2]
                 opponent = [f"cmd={self.engine}", "proto=uci", f"name=Tavik {other}",
                             f"dir={self.workdir}"] + other_options
         # fastchess runs a program by its path; the opponents come from PATH or /usr/games.
-        opponent = [f"cmd={find_program(k[4:]) or k[4:]}" if k.startswith("cmd=") else k for k in opponent]
+        tavik, opponent = ([f"cmd={find_program(k[4:]) or k[4:]}" if k.startswith("cmd=") else k for k in side]
+                           for side in (tavik, opponent))
         if not any(k.startswith("name=") for k in opponent):
             opponent.append(f"name={label}")
         return (
@@ -442,20 +474,25 @@ class Player:
                 print(f"strength: {self.args.stop_at} UTC passed; {job['pairing']} not started", flush=True)
                 return
             anchor = None
-            if job["kind"] == "calibration":
+            if job["kind"] != "gauntlet":
                 # A new time control starts from the rating measured at the others.
                 recs = [r for r in finished_records(self.results) if r["pairing"] == job["pairing"]]
                 recs = [r for r in recs if r["tc"] == self.args.tc] or recs
                 versus = job.get("versus", "sf")
                 anchor = choose_anchor(job["pairing"], recs) if versus == "sf" else versus
-            seq = 1
-            while os.path.exists(os.path.join(self.runs_dir, f"{job['pairing']}-{seq:03d}.meta.json")):
-                seq += 1
-            base = os.path.join(self.runs_dir, f"{job['pairing']}-{seq:03d}")
             meta = dict(job, tc=self.args.tc, anchor=anchor, engine=self.engine, note=self.args.note,
                         started=datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds"))
-            with open(base + ".meta.json", "w") as f:
-                json.dump(meta, f, indent=1)
+            # The next free number; creating the file claims it, also against another "play" on
+            # the same folder.
+            seq = 1
+            while True:
+                base = os.path.join(self.runs_dir, f"{job['pairing']}-{seq:03d}")
+                try:
+                    with open(base + ".meta.json", "x") as f:
+                        json.dump(meta, f, indent=1)
+                    break
+                except FileExistsError:
+                    seq += 1
             cmd = self.command(job, concurrency, anchor, base)
             with open(base + ".out", "w") as out:
                 # fastchess leaves its config.json (to resume a match) in the folder it runs in.
@@ -464,7 +501,7 @@ class Player:
             self.children.add(proc)
         what = f"{job['pairing']} games {job['games']} from opening {job['start']}"
         if anchor:
-            what += f" against {'Stockfish' if isinstance(anchor, int) else 'Tavik'} {anchor}"
+            what += f" against {opponent_label(anchor)}"
         print(f"strength: start {what} ({os.path.basename(base)})", flush=True)
         rc = proc.wait()
         with self.lock:
@@ -538,10 +575,20 @@ def point_name(key):
     return next((e for e, rate, n in points if rate == 1000 and n == noise), elo)
 
 
+def opponent_totals(records):
+    """W / D / L by opponent key (text): a Stockfish UCI_Elo, an anchor or a point."""
+    totals = {}
+    for r in records:
+        t = totals.setdefault(str(r["anchor"]), [0, 0, 0])
+        for i, k in enumerate("wdl"):
+            t[i] += r[k]
+    return totals
+
+
 def summarize(records):
     """The small summary the tables and the picture are drawn from."""
     by = group_by_pairing(records)
-    out = {"gauntlet": [], "calibration": [], "faults": {}, "opponent_faults": {}, "games": 0,
+    out = {"gauntlet": [], "anchors": [], "calibration": [], "faults": {}, "opponent_faults": {}, "games": 0,
            "tc": sorted({r["tc"] for r in records}), "notes": sorted({r["note"] for r in records if r["note"]})}
     for key, (label, _, proto) in GAUNTLET.items():
         rs = by.get(key, [])
@@ -549,16 +596,15 @@ def summarize(records):
             out["gauntlet"].append({"key": key, "opponent": label, "protocol": proto,
                                     "w": sum(r["w"] for r in rs), "d": sum(r["d"] for r in rs),
                                     "l": sum(r["l"] for r in rs)})
+    for key, (label, _, _) in ANCHORS.items():
+        rs = by.get(key, [])
+        if rs:
+            out["anchors"].append({"key": key, "setting": label, "name": None, "anchors": opponent_totals(rs)})
     for key, (label, _, nominal, _) in CALIBRATION.items():
         rs = by.get(key, [])
         if not rs:
             continue
-        anchors = {}
-        for r in rs:
-            a = anchors.setdefault(str(r["anchor"]), [0, 0, 0])
-            a[0] += r["w"]
-            a[1] += r["d"]
-            a[2] += r["l"]
+        anchors = opponent_totals(rs)
         moves = sum(r["moves"] for r in rs)
         nps = sum(r["nps"] * r["moves"] for r in rs) / moves if moves else 0
         depth = sum(r["depth"] * r["moves"] for r in rs) / moves if moves else 0
@@ -566,10 +612,12 @@ def summarize(records):
                                    "anchors": anchors, "nps": nps, "depth": depth})
     for r in records:
         out["games"] += r["w"] + r["d"] + r["l"]
-        for k, v in r["faults"].items():
-            out["faults"][k] = out["faults"].get(k, 0) + v
-        for k, v in r["opponent_faults"].items():
-            out["opponent_faults"][k] = out["opponent_faults"].get(k, 0) + v
+        # In an anchor's games neither engine is Tavik.
+        sides = (("opponent_faults", r["faults"]), ("opponent_faults", r["opponent_faults"])) \
+            if r["pairing"] in ANCHORS else (("faults", r["faults"]), ("opponent_faults", r["opponent_faults"]))
+        for total, faults in sides:
+            for k, v in faults.items():
+                out[total][k] = out[total].get(k, 0) + v
     return out
 
 
@@ -588,22 +636,22 @@ def information(groups, rating):
     return {a: sum(g) * expected(rating - a) * (1 - expected(rating - a)) for a, g in groups.items()}
 
 
-def calibration_rows(summary):
-    """The points with their ratings. A point measured against Tavik at another point takes
-    that point's rating as its anchor, and its margin grows by that anchor's margin weighted by
-    the anchor's share of the information."""
+def calibration_rows(summary, anchors=False):
+    """The points with their ratings (with anchors=True the anchors'). A point measured against
+    an anchor or against Tavik at another point takes that one's rating from its own games, and
+    its margin grows by that rating's margin weighted by its share of the information."""
     done = {}
-    pending = list(summary["calibration"])
+    pending = summary.get("anchors", []) + summary["calibration"]
     while pending:
-        c = next((c for c in pending if all(a.lstrip("-").isdigit() or a in done for a in c["anchors"])), None)
+        c = next((c for c in pending if all(is_stockfish(a) or a in done for a in c["anchors"])), None)
         if c is None:
             break  # an anchor that was never measured
         pending.remove(c)
         groups, carried = {}, {}
         for a, g in c["anchors"].items():
-            rating = float(a) if a.lstrip("-").isdigit() else done[a]["rating"]
+            rating = float(a) if is_stockfish(a) else done[a]["rating"]
             groups[rating] = [x + y for x, y in zip(groups.get(rating, [0, 0, 0]), g)]
-            if not a.lstrip("-").isdigit():
+            if not is_stockfish(a):
                 carried[rating] = done[a]["margin"]
         got = rating_against(groups)
         margin = got[1]
@@ -614,7 +662,51 @@ def calibration_rows(summary):
         games = sum(sum(g) for g in groups.values())
         done[c["key"]] = dict(c, games=games, rating=got[0], margin=margin,
                               wdl=[sum(g[i] for g in groups.values()) for i in range(3)])
-    return [done[c["key"]] for c in summary["calibration"] if c["key"] in done]
+    return [done[c["key"]] for c in summary["anchors" if anchors else "calibration"] if c["key"] in done]
+
+
+def through(summary, keep):
+    """The summary with each point's games cut to the opponents keep() accepts (the anchors'
+    own games against Stockfish stay)."""
+    points = [dict(c, anchors={a: g for a, g in c["anchors"].items() if keep(a)}) for c in summary["calibration"]]
+    return dict(summary, calibration=[c for c in points if c["anchors"]])
+
+
+def fmt_rating(x):
+    return "∞" if x == math.inf else "−∞" if x == -math.inf else f"{x:.0f}"
+
+
+def two_programs(summary):
+    """Markdown: each anchor's rating, then each point's rating from its games against
+    Stockfish (with the points it is chained to) beside the one from its games against the
+    anchors alone."""
+    anchors = calibration_rows(summary, anchors=True)
+    if not anchors:
+        return []
+    lines = ["| second program | opponents | games | W / D / L | rating (95 %) |", "|---|---|---|---|---|"]
+    for c in anchors:
+        opponents = ", ".join(opponent_label(a) for a in sorted(c["anchors"], key=lambda a: a.zfill(6)))
+        lines.append(f"| {c['setting']} | {opponents} | {c['games']} | {c['wdl'][0]} / {c['wdl'][1]} / {c['wdl'][2]} "
+                     f"| {fmt_rating(c['rating'])} ± {fmt_margin(c['margin'])} |")
+    lines.append("")
+    sf = {c["key"]: c for c in calibration_rows(through(summary, lambda a: a not in ANCHORS))}
+    other = {c["key"]: c for c in calibration_rows(through(summary, lambda a: a in ANCHORS))}
+    lines.append("| UCI_Elo | setting | games against Stockfish | rating from them | second program | games "
+                 "| W / D / L | rating from them | difference (95 %) |")
+    lines.append("|---|---|---|---|---|---|---|---|---|")
+    for key in sorted(other, key=lambda k: other[k]["name"] or 0):
+        o, f = other[key], sf.get(key)
+        names = ", ".join(opponent_label(a) for a in o["anchors"])
+        if f and all(math.isfinite(x) for x in (f["rating"], o["rating"], f["margin"], o["margin"])):
+            diff = f"{fmt_elo(o['rating'] - f['rating'])} ± {math.hypot(f['margin'], o['margin']):.0f}"
+        else:
+            diff = "–"
+        lines.append(f"| {o['name'] if o['name'] is not None else '–'} | {o['setting']} | {f['games'] if f else 0} "
+                     f"| {fmt_rating(f['rating']) + ' ± ' + fmt_margin(f['margin']) if f else '–'} | {names} "
+                     f"| {o['games']} | {o['wdl'][0]} / {o['wdl'][1]} / {o['wdl'][2]} "
+                     f"| {fmt_rating(o['rating'])} ± {fmt_margin(o['margin'])} | {diff} |")
+    lines.append("")
+    return lines
 
 
 def markdown(summary):
@@ -640,17 +732,17 @@ def markdown(summary):
     lines.append("| UCI_Elo | setting | node rate (kN/s) | depth | opponents | games | Tavik W / D / L "
                  "| measured rating (95 %) | name inside, within 75 |")
     lines.append("|---|---|---|---|---|---|---|---|---|")
-    labels = {k: v[0] for k, v in CALIBRATION.items()}
     for c in sorted(calibration_rows(summary), key=lambda c: (c["name"] is None, c["name"] or 0)):
-        anchors = ", ".join(f"Stockfish {a}" if a.isdigit() else f"Tavik {labels.get(a, a)}"
-                            for a in sorted(c["anchors"], key=lambda a: (not a.isdigit(), a.zfill(6))))
-        rating = "∞" if c["rating"] == math.inf else "−∞" if c["rating"] == -math.inf else f"{c['rating']:.0f}"
+        anchors = ", ".join(opponent_label(a) for a in sorted(
+            c["anchors"], key=lambda a: (not is_stockfish(a), a in ANCHORS, a.zfill(6))))
+        rating = fmt_rating(c["rating"])
         name = c["name"]
         ok = "" if name is None else "yes" if abs(c["rating"] - name) <= min(75, c["margin"]) else "no"
         lines.append(f"| {name if name is not None else '–'} | {c['setting']} | {c['nps'] / 1000:.1f} "
                      f"| {c['depth']:.1f} | {anchors} | {c['games']} | {c['wdl'][0]} / {c['wdl'][1]} / {c['wdl'][2]} "
                      f"| {rating} ± {fmt_margin(c['margin'])} | {ok} |")
     lines.append("")
+    lines += two_programs(summary)
     faults = summary["faults"]
     lines.append("Faults by Tavik over all games: " + ", ".join(
         f"{faults.get(k, 0)} {name}" for k, name in FAULTS) + ".")
@@ -830,7 +922,10 @@ def main():
     p.add_argument("--concurrency", type=int, default=10, help="games at once over all runs (10)")
     p.add_argument("--jobs", type=int, default=2, help="runs at once; they share the concurrency (2)")
     p.add_argument("--chunk", type=int, default=50, help="most games in one run (50)")
-    p.add_argument("--only", help="comma list of pairings: " + ",".join(list(GAUNTLET) + list(CALIBRATION)))
+    p.add_argument("--only", help="comma list of pairings: " + ",".join(list(GAUNTLET) + list(ANCHORS)
+                                                                        + list(CALIBRATION)))
+    p.add_argument("--versus", help="the opponent of every calibration run instead of the points' turns: sf, "
+                                    "an anchor (" + ",".join(ANCHORS) + ") or another point")
     p.add_argument("--stop-at", help="HH:MM UTC after which no new run starts")
     p.add_argument("--results", default="strength-results", help="folder for the runs (strength-results)")
     p.add_argument("--fastchess", help="the fastchess binary (default: FASTCHESS, else fastchess on PATH)")

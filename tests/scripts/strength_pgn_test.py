@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The match totals scripts/strength.py reads from fastchess's PGN: results and faults on the
 right side whichever colour Tavik had, node rate and depth from Tavik's moves only (not the
-book's, not the opponent's), a start with Black to move, and the openings from the book."""
+book's, not the opponent's), a start with Black to move, and the openings from the book; and
+the ratings chained through a second program (its rating from its own games against Stockfish,
+its margin carried into a point's) and its faults kept apart from Tavik's."""
 
 import os
 import sys
@@ -75,6 +77,30 @@ def main():
         with open(path) as f:
             games = strength.pgn_games(f.read())
         check("opening moves", [g[1] for g in games], ["1. e4 e5 2. Nf3 Nc6 *", "1. e4 c5 2. Nf3 d6 *"])
+
+    # The second program scores 50 % against Stockfish 1600; a point scoring 50 % against it
+    # gets 1600 with a wider margin, and the two sides of the split each see their own games.
+    anchor = "glaurung3000"
+    summary = {"anchors": [{"key": anchor, "setting": "G", "name": None, "anchors": {"1600": [40, 20, 40]}}],
+               "calibration": [{"key": "knps4", "setting": "P", "name": 1540,
+                                "anchors": {anchor: [40, 20, 40], "1500": [40, 20, 40]}}]}
+    (a,) = strength.calibration_rows(summary, anchors=True)
+    direct = strength.rating_against({1600.0: [40, 20, 40]})
+    check("anchor rating", (round(a["rating"]), round(a["margin"], 3)), (1600, round(direct[1], 3)))
+    (alone,) = strength.calibration_rows(strength.through(summary, lambda k: k in strength.ANCHORS))
+    check("rating through the anchor", round(alone["rating"]), 1600)
+    check("anchor's margin carried", alone["margin"] > direct[1] * 1.3, True)
+    (sf,) = strength.calibration_rows(strength.through(summary, lambda k: k not in strength.ANCHORS))
+    check("rating through Stockfish", (round(sf["rating"]), sf["games"]), (1500, 100))
+    (both,) = strength.calibration_rows(summary)
+    check("rating from both", (round(both["rating"]), both["games"]), (1550, 200))
+    records = [{"pairing": anchor, "anchor": 1600, "tc": "10+0.1", "w": 1, "d": 0, "l": 0, "note": "",
+                "faults": {"time": 1}, "opponent_faults": {}, "moves": 0, "nps": 0, "depth": 0},
+               {"pairing": "knps4", "anchor": anchor, "tc": "10+0.1", "w": 0, "d": 0, "l": 1, "note": "",
+                "faults": {}, "opponent_faults": {"crash": 1}, "moves": 0, "nps": 0, "depth": 0}]
+    got = strength.summarize(records)
+    check("faults in the second program's games", (got["faults"], got["opponent_faults"]),
+          ({}, {"time": 1, "crash": 1}))
 
     for failure in failures:
         print("FAIL", failure)
