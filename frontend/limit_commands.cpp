@@ -14,6 +14,7 @@
 #include "frontend/game.h"
 #include "frontend/timecontrol.h"
 #include "frontend/words.h"
+#include "search/rating.h"
 
 XboardSettings g_xboardSettings;
 
@@ -220,7 +221,10 @@ void RunLimitCommand(const char* line) {
   // A new game or time control: what the interface took of the clock before is not read on.
   const CommandRow* row = FindCommand(line);
   for (const char* name : {"new", "level", "limit", "st"}) {
-    if (row && strcmp(row->m_name, name) == 0) g_chargeMeter.Reset();
+    if (row && strcmp(row->m_name, name) == 0) {
+      g_chargeMeter.Reset();
+      ResetGameLength();
+    }
   }
 }
 
@@ -244,6 +248,43 @@ std::optional<SearchLimits> GoLimits(const char* goLine) {
   return LimitsOf(*request, g_moveOverhead, g_pos, g_chargeMeter.Charge());
 }
 
+namespace {
+
+// The length of the game on the clock (0: not read since it began) and the ply of its last
+// search; the length of the last search's game.
+long long s_gameMs = 0;
+int s_gamePly = 0;
+long long s_searchGameMs = REFERENCE_GAME_MS;
+
+// Large enough for any real clock; keeps the sums in range.
+const long long LONGEST_CLOCK_MS = 1000000000000LL;
+
+void ReadGameLength(const std::optional<LimitRequest>& request) {
+  if (request && request->m_moveTime && !request->m_infinite) {
+    s_searchGameMs = TIME_CONTROL_MOVES * std::clamp(*request->m_moveTime, 1LL, LONGEST_CLOCK_MS);
+    return;
+  }
+  if (!request || !request->m_clock || request->m_infinite) {
+    s_searchGameMs = REFERENCE_GAME_MS;
+    return;
+  }
+  if (s_gameMs == 0 || g_pos.Ply() < s_gamePly) {
+    long long base = std::clamp(*request->m_clock, 1LL, LONGEST_CLOCK_MS);
+    if (request->m_movesToGo > 0)
+      base = base * TIME_CONTROL_MOVES / std::min(request->m_movesToGo, LONGEST_CLOCK_MS);
+    const long long inc = std::clamp(request->m_inc, 0LL, LONGEST_CLOCK_MS);
+    s_gameMs = std::max(1LL, base + TIME_CONTROL_MOVES * inc);
+  }
+  s_gamePly = g_pos.Ply();
+  s_searchGameMs = s_gameMs;
+}
+
+}  // namespace
+
+long long SearchGameLengthMs() { return s_searchGameMs; }
+
+void ResetGameLength() { s_gameMs = 0; }
+
 SearchLimits NextLimits(const char* goLine, bool gameMove) {
   if (gameMove) {
     // The clock of a move of the game is read for the charge; a fixed time, a search on the
@@ -254,6 +295,7 @@ SearchLimits NextLimits(const char* goLine, bool gameMove) {
     else
       g_chargeMeter.Break();
   }
+  ReadGameLength(GoRequest(goLine));
   const std::optional<SearchLimits> given = GoLimits(goLine);
   return given ? *given : g_defaultLimits;
 }

@@ -79,5 +79,15 @@ std::optional<SearchLimits> GoLimits(const char* goLine);
 extern SearchLimits g_defaultLimits;
 // The limits of the next search of the game: GoLimits, or g_defaultLimits when none. gameMove: a
 // search for the game's move starts now (its clock goes to g_chargeMeter), not a search on the
-// opponent's time.
+// opponent's time. The search's game length (SearchGameLengthMs) comes from the same request.
 SearchLimits NextLimits(const char* goLine, bool gameMove);
+
+// The length of the game the last search of NextLimits belongs to, which the strength setting's
+// node rate follows (RateForGame): on a clock, the game's base time plus TIME_CONTROL_MOVES
+// increments, read from the clock of its first search (with moves to go, the base scaled to
+// TIME_CONTROL_MOVES moves); under a fixed time a move, TIME_CONTROL_MOVES moves of it; without
+// either (a depth, node count, analysis) REFERENCE_GAME_MS, as if at the scale's own clock.
+long long SearchGameLengthMs();
+// A new game or time control: the next clock gives the game's length again (as does a search
+// of a position earlier in the game than the last one's).
+void ResetGameLength();

@@ -44,6 +44,10 @@ void ApplyLimitKNPS(int knps) {
 
 int LimitKNPSInEffect() { return s_knps; }
 
+int StrengthRateForGame(long long gameMs) {
+  return s_knps != NO_KNPS ? g_settings.m_npsLimit : RateForGame(g_settings.m_npsLimit, gameMs);
+}
+
 void ApplyStrengthConfig(const Config& config) {
   s_elo = int(config.GetIntInRange("UCI_Elo", ELO_MAX, ELO_MIN, ELO_MAX));
   s_knps = int(config.GetIntInRange("LimitKNPS", NO_KNPS, KNPS_MIN, NO_KNPS));

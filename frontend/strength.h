@@ -22,6 +22,9 @@ void ApplyElo(int elo);
 int EloInEffect();
 void ApplyLimitKNPS(int knps);
 int LimitKNPSInEffect();
+// The rate of a search in a game of gameMs milliseconds (see RateForGame): LimitKNPS's exactly,
+// the rating's scaled to the game's length.
+int StrengthRateForGame(long long gameMs);
 
 // Start-up: "UCI_Elo" (default ELO_MAX) and "LimitKNPS" (default NO_KNPS), each kept in its
 // range with a note; the switch from "UCI_LimitStrength" (not 0: on), or, without that key,

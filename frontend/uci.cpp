@@ -27,7 +27,10 @@ void OnUCI(const char*) {
 void OnIsready(const char*) { Out("readyok\n"); }
 
 // The clocks of the new game are not read on from those of the last.
-void OnUcinewgame(const char*) { g_chargeMeter.Reset(); }
+void OnUcinewgame(const char*) {
+  g_chargeMeter.Reset();
+  ResetGameLength();
+}
 
 void OnSetoption(const char* line) { SetOption(line); }
 

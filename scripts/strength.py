@@ -95,14 +95,20 @@ for _noise, _guess in ((100, 1150), (300, 950)):
     _elo = next(e for e, rate, noise in rating_points() if rate == 1000 and noise == _noise)
     CALIBRATION[f"noise{_noise}"] = (f"1 kN/s, noise {_noise}", LIMITED + [f"option.UCI_Elo={_elo}"], _guess,
                                      ["sf", "knps1"])
+# Checks between the points: round ratings whose rate or noise is interpolated (below 1350
+# chained through LimitKNPS 1 as the noise points are).
+for _elo in (1000, 1400, 1600, 1850, 2000):
+    CALIBRATION[f"elo{_elo}"] = (f"UCI_Elo {_elo} (between points)", LIMITED + [f"option.UCI_Elo={_elo}"], _elo,
+                                 ["sf", "knps1"] if _elo < SF_ELO_MIN else ["sf"])
 
-# The second program on the scale: Glaurung 2.2 at fixed node counts per move, each measured
-# against Stockfish alone (key -> (label, fastchess options, expected rating)). A fixed count
-# makes its strength the same at any clock and on any machine; the calibration points then also
-# play it ("play --versus"), so each point's rating rests on two programs.
+# The second program on the scale: Glaurung 2.2 at a fixed depth, each setting measured against
+# Stockfish alone (key -> (label, fastchess options, expected rating)). A fixed depth makes its
+# strength the same at any clock and on any machine (a node limit does not serve: Glaurung then
+# answers "bestmove (none)" in some positions); the calibration points then also play it
+# ("play --versus"), so each point's rating rests on two programs.
 GLAURUNG = ["cmd=glaurung", "proto=uci", "option.Hash=32", "option.Threads=1"]
-ANCHORS = {f"glaurung{_nodes}": (f"Glaurung 2.2 at {_nodes} nodes", GLAURUNG + [f"nodes={_nodes}"], _guess)
-           for _nodes, _guess in ((700, 1100), (3000, 1600), (10000, 1900))}
+ANCHORS = {f"glaurung-d{_depth}": (f"Glaurung 2.2 at depth {_depth}", GLAURUNG + [f"depth={_depth}"], _guess)
+           for _depth, _guess in ((1, 1450), (3, 1650), (6, 1900))}
 
 
 def is_stockfish(anchor):
@@ -561,11 +567,18 @@ FAULTS = [("illegal", "illegal moves"), ("crash", "crashes"), ("stall", "stalls"
           ("time", "time losses"), ("claim", "false claims"), ("rejected", "rejected legal moves")]
 
 
+def point_kind(key):
+    """How a point sets its strength: "full", "noise", "elo" (between the points) or "rate"."""
+    return next((k for k in ("full", "noise", "elo") if key.startswith(k)), "rate")
+
+
 def point_name(key):
     """The UCI_Elo whose level is that of the calibration point (None when no point has it)."""
     points = rating_points()
     if key == "full":
         return points[-1][0]
+    if key.startswith("elo"):
+        return int(key[len("elo"):])
     options = CALIBRATION[key][1]
     knps = next((int(o.split("=")[1]) for o in options if o.startswith("option.LimitKNPS=")), None)
     if knps is not None:
@@ -759,6 +772,7 @@ def picture(summary, png):
     rows = [c for c in calibration_rows(summary)
             if math.isfinite(c["rating"]) and math.isfinite(c["margin"]) and c["name"] is not None]
     kinds = {"rate": ("node rate alone", 7, "#1f5fbf"), "noise": ("slowest rate with evaluation noise", 5, "#c0392b"),
+             "elo": ("between the points (interpolated)", 13, "#8e44ad"),
              "full": ("full strength (the top of the range)", 9, "#2e8b57")}
     lo = min([c["name"] for c in rows] + [1000]) - 100
     hi = max([c["name"] for c in rows] + [2000]) + 100
@@ -766,8 +780,7 @@ def picture(summary, png):
         plots = ["x with lines lc rgb '#888888' dt 2 title 'measured = UCI\\_Elo'",
                  "x - 75 with lines lc rgb '#bbbbbb' dt 3 title 'within 75'", "x + 75 with lines lc rgb '#bbbbbb' dt 3 notitle"]
         for kind, (title, pt, colour) in kinds.items():
-            mine = [c for c in rows if (c["key"] == "full") == (kind == "full")
-                    and c["key"].startswith("noise") == (kind == "noise")]
+            mine = [c for c in rows if point_kind(c["key"]) == kind]
             if not mine:
                 continue
             path = os.path.join(tmp, kind + ".dat")

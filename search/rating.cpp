@@ -16,6 +16,14 @@ StrengthLevel LevelOfRating(int elo) {
   return {int(lround(rate)), int(lround(noise))};
 }
 
+int RateForGame(int rate, long long gameMs) {
+  if (rate == FULL_SPEED_RATE) return rate;
+  const double ms = double(gameMs > 1 ? gameMs : 1);
+  const double scaled = double(rate) * pow(double(REFERENCE_GAME_MS) / ms, TIME_CONTROL_EXPONENT);
+  if (scaled >= double(FULL_SPEED_RATE - 1)) return FULL_SPEED_RATE - 1;
+  return scaled < 1.0 ? 1 : int(lround(scaled));
+}
+
 int EvalNoise(unsigned long long key, int noise) {
   // splitmix64's finaliser spreads every bit of the key over the result.
   unsigned long long h = key ^ EVAL_NOISE_SEED;

@@ -52,3 +52,15 @@ struct StrengthLevel {
 // logarithm and the noise linearly; below ELO_MIN, the lowest point's; at ELO_MAX and above,
 // full speed without noise.
 StrengthLevel LevelOfRating(int elo);
+
+// The points hold for games as long as those they were measured in; a game's length is its
+// base time plus TIME_CONTROL_MOVES increments. A rate gives a longer game more nodes a move,
+// which plays stronger against the scale, so the rate of a game of gameMs milliseconds is the
+// point's times (REFERENCE_GAME_MS / gameMs) ^ TIME_CONTROL_EXPONENT (measured at 60 s + 0.6 s,
+// the README's "Measured strength"); a shorter game gets a higher rate the same way.
+inline constexpr int TIME_CONTROL_MOVES = 40;
+inline constexpr long long REFERENCE_GAME_MS = 10000 + TIME_CONTROL_MOVES * 100;
+inline constexpr double TIME_CONTROL_EXPONENT = 0.5;
+// The rate for a game of gameMs (at least 1 ms): FULL_SPEED_RATE stays so; another rate is
+// scaled as above, kept from 1 to below FULL_SPEED_RATE.
+int RateForGame(int rate, long long gameMs);

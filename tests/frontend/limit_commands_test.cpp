@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/io.h"
+#include "frontend/config.h"
+#include "frontend/game.h"
+#include "frontend/strength.h"
+#include "search/rating.h"
 #include "tests/support/positions.h"
 
 namespace {
@@ -147,6 +152,49 @@ TEST(LimitCommands, OnlyLimitCommandsCountAsSettingsGiven) {
   for (const char* line : {"sd 3", "sn 9", "new"}) settings = ReadXboardCommand(settings, line);
   EXPECT_FALSE(settings.m_given);
   EXPECT_FALSE(settings.m_depth || settings.m_nodes);
+}
+
+// The strength setting's rate follows the length of the game (its first clock, or a fixed
+// time's 40 moves); searches without either, and LimitKNPS, keep the scale's rate.
+TEST(LimitCommands, GameLengthForTheStrengthRate) {
+  const struct {
+    bool newGame;  // ucinewgame before the line
+    int plies;     // of the game position
+    const char* go;
+    long long gameMs;
+  } steps[] = {
+      {true, 0, "go wtime 60000 btime 60000 winc 600 binc 600", 84000},
+      {false, 2, "go wtime 50000 btime 61000 winc 600 binc 600", 84000},  // the same game
+      {false, 4, "go movetime 1000", 40000},
+      {false, 6, "go depth 5", REFERENCE_GAME_MS},
+      {false, 8, "go infinite wtime 1000 btime 1000", REFERENCE_GAME_MS},
+      {false, 10, "go wtime 40000 btime 40000 winc 600 binc 600", 84000},
+      {false, 2, "go wtime 10000 btime 10000 winc 100 binc 100", 14000},  // earlier: a new game
+      {true, 0, "go wtime 20000 btime 20000 movestogo 20", 40000},
+      {true, 0, "go wtime 0 btime 0", 1},
+      {true, 0, "go movetime 0", TIME_CONTROL_MOVES},
+  };
+  const int protocol = g_protocol;
+  const Position before = g_pos;
+  g_protocol = PROTOCOL_UCI;
+  ApplyLimitStrength(true);
+  ApplyElo(1250);
+  for (const auto& s : steps) {
+    if (s.newGame) ResetGameLength();
+    g_pos = tavik_test::FromFen(STARTING_FEN);
+    for (int ply = 0; ply < s.plies; ++ply)
+      tavik_test::Play(g_pos,
+                       ply % 4 < 2 ? (ply % 2 ? "g8f6" : "g1f3") : (ply % 2 ? "f6g8" : "f3g1"));
+    NextLimits(s.go, true);
+    EXPECT_EQ(SearchGameLengthMs(), s.gameMs) << s.go;
+    EXPECT_EQ(GameSettings().m_npsLimit, RateForGame(1000, s.gameMs)) << s.go;
+  }
+  ApplyLimitKNPS(1);
+  EXPECT_EQ(GameSettings().m_npsLimit, 1000);
+  ApplyStrengthConfig(Config());
+  ResetGameLength();
+  g_pos = before;
+  g_protocol = protocol;
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ def main():
 
     # The second program scores 50 % against Stockfish 1600; a point scoring 50 % against it
     # gets 1600 with a wider margin, and the two sides of the split each see their own games.
-    anchor = "glaurung3000"
+    anchor = "glaurung-d3"
     summary = {"anchors": [{"key": anchor, "setting": "G", "name": None, "anchors": {"1600": [40, 20, 40]}}],
                "calibration": [{"key": "knps4", "setting": "P", "name": 1540,
                                 "anchors": {anchor: [40, 20, 40], "1500": [40, 20, 40]}}]}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "frontend/search_input.h"
 #include "search/rating.h"
@@ -48,6 +49,27 @@ TEST_F(LimitsTest, RatingGivesNodeRateAndNoise) {
     EXPECT_EQ(level.m_rate, c.rate) << c.elo;
     EXPECT_EQ(level.m_noise, c.noise) << c.elo;
   }
+}
+
+// A game as long as the scale's keeps the rate; a longer one gets less, a shorter one more, by
+// the measured exponent; full speed stays full speed and a rate stays from 1 to below it.
+TEST_F(LimitsTest, RateFollowsTheGameLength) {
+  EXPECT_EQ(RateForGame(1000, REFERENCE_GAME_MS), 1000);
+  EXPECT_EQ(RateForGame(300000, REFERENCE_GAME_MS), 300000);
+  EXPECT_EQ(RateForGame(1000, 4 * REFERENCE_GAME_MS),
+            lround(1000 * pow(4.0, -TIME_CONTROL_EXPONENT)));
+  EXPECT_EQ(RateForGame(1000, REFERENCE_GAME_MS / 4),
+            lround(1000 * pow(4.0, TIME_CONTROL_EXPONENT)));
+  int last = INT_MAX;
+  for (long long ms : {1LL, 1000LL, 14000LL, 84000LL, 3600000LL}) {
+    const int rate = RateForGame(64000, ms);
+    EXPECT_LT(rate, last) << ms;
+    last = rate;
+  }
+  EXPECT_EQ(RateForGame(FULL_SPEED_RATE, 84000), FULL_SPEED_RATE);
+  EXPECT_EQ(RateForGame(FULL_SPEED_RATE - 1, 1), FULL_SPEED_RATE - 1);
+  EXPECT_EQ(RateForGame(1, 1000000000000LL), 1);
+  EXPECT_EQ(RateForGame(1000, 0), RateForGame(1000, 1));
 }
 
 // A position's noise is fixed by its key, lies within the amplitude and reaches both ends.
