@@ -189,6 +189,17 @@ TEST(LimitCommands, GameLengthForTheStrengthRate) {
     EXPECT_EQ(SearchGameLengthMs(), s.gameMs) << s.go;
     EXPECT_EQ(GameSettings().m_npsLimit, RateForGame(1000, s.gameMs)) << s.go;
   }
+  // xboard: the clock of "time" under "level" (moves per session scale the base), "st".
+  g_protocol = PROTOCOL_XBOARD;
+  g_pos = tavik_test::FromFen(STARTING_FEN);
+  for (const char* line : {"new", "level 20 1 0", "time 6000"}) RunLimitCommand(line);
+  NextLimits(nullptr, true);
+  EXPECT_EQ(SearchGameLengthMs(), 120000);
+  RunLimitCommand("st 2");
+  NextLimits(nullptr, true);
+  EXPECT_EQ(SearchGameLengthMs(), 80000);
+  RunLimitCommand("new");
+  g_xboardSettings = XboardSettings();
   ApplyLimitKNPS(1);
   EXPECT_EQ(GameSettings().m_npsLimit, 1000);
   ApplyStrengthConfig(Config());
