@@ -806,14 +806,18 @@ def picture(summary, png):
 # ---------------------------------------------------------------------------------------------
 # rates: the node rate of each calibration point from Tavik's final info lines
 
-RATE_POSITIONS = 40
+# Each game is a book line searched after RATE_PLIES plies on the clock beside it (+ 0.1 s), as
+# in a game of 10 s + 0.1 s (the first clock gives the game's length, which UCI_Elo's rate
+# follows).
+RATE_GAMES = 14
+RATE_PLIES = (8, 12, 16)
 RATE_CLOCKS_MS = (10000, 7000, 4000)
 
 
 def measure_rate(engine, options, lines):
     """Nodes and milliseconds summed over the final info lines of Tavik's searches at the
-    setting (options as fastchess takes them), from the positions after the book lines' first
-    plies, on clocks of RATE_CLOCKS_MS + 0.1 s, without book moves."""
+    setting (options as fastchess takes them), each book line a game (RATE_PLIES,
+    RATE_CLOCKS_MS), without book moves."""
     proc = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
 
     def send(line):
@@ -835,14 +839,14 @@ def measure_rate(engine, options, lines):
         name, value = o[len("option."):].split("=", 1)
         send(f"setoption name {name} value {value}")
     nodes = ms = 0
-    for i, moves in enumerate(lines):
-        clock = RATE_CLOCKS_MS[i % len(RATE_CLOCKS_MS)]
+    for moves in lines:
         send("ucinewgame")
-        send("position startpos moves " + " ".join(moves))
-        send(f"go wtime {clock} btime {clock} winc 100 binc 100")
-        words = until("bestmove").split()
-        nodes += int(words[words.index("nodes") + 1])
-        ms += int(words[words.index("time") + 1])
+        for plies, clock in zip(RATE_PLIES, RATE_CLOCKS_MS):
+            send("position startpos moves " + " ".join(moves[:plies]))
+            send(f"go wtime {clock} btime {clock} winc 100 binc 100")
+            words = until("bestmove").split()
+            nodes += int(words[words.index("nodes") + 1])
+            ms += int(words[words.index("time") + 1])
     send("quit")
     proc.wait()
     return nodes, ms
@@ -853,14 +857,13 @@ def rates(args):
     lines, seen = [], set()
     with open(os.path.join(REPO, "book.txt")) as f:
         for line in f:
-            for plies in (10, 16, 22):
-                words = tuple(line.split()[:plies])
-                if len(words) == plies and words not in seen:
-                    seen.add(words)
-                    lines.append(words)
+            words = tuple(line.split()[:RATE_PLIES[-1]])
+            if len(words) == RATE_PLIES[-1] and words not in seen:
+                seen.add(words)
+                lines.append(words)
     # Spread over the book: every k-th line.
-    step = max(1, len(lines) // RATE_POSITIONS)
-    lines = lines[::step][:RATE_POSITIONS]
+    step = max(1, len(lines) // RATE_GAMES)
+    lines = lines[::step][:RATE_GAMES]
     only = set(args.only.split(",")) if args.only else None
     path = os.path.join(os.path.abspath(args.results), "rates.json")
     got = {}
@@ -871,7 +874,7 @@ def rates(args):
         if only and key not in only:
             continue
         nodes, ms = measure_rate(engine, options, lines)
-        got[key] = {"nodes": nodes, "ms": ms, "positions": len(lines)}
+        got[key] = {"nodes": nodes, "ms": ms, "positions": len(lines) * len(RATE_PLIES)}
         print(f"strength: {label}: {nodes} nodes in {ms} ms, {nodes / max(ms, 1):.2f} kN/s", flush=True)
         with open(path, "w") as f:
             json.dump(got, f, indent=1)
