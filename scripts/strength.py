@@ -95,10 +95,11 @@ for _noise, _guess in ((100, 1150), (300, 950)):
     _elo = next(e for e, rate, noise in rating_points() if rate == 1000 and noise == _noise)
     CALIBRATION[f"noise{_noise}"] = (f"1 kN/s, noise {_noise}", LIMITED + [f"option.UCI_Elo={_elo}"], _guess,
                                      ["sf", "knps1"])
-# Checks between the points: round ratings whose rate or noise is interpolated (below 1350
-# chained through LimitKNPS 1 as the noise points are).
-for _elo in (1000, 1400, 1600, 1850, 2000):
-    CALIBRATION[f"elo{_elo}"] = (f"UCI_Elo {_elo} (between points)", LIMITED + [f"option.UCI_Elo={_elo}"], _elo,
+# UCI_Elo as a user sets it: checks between the points (round ratings whose rate or noise is
+# interpolated; below 1350 chained through LimitKNPS 1 as the noise points are), and two points
+# at other time controls, where the rate follows the game's length.
+for _elo in (1000, 1250, 1400, 1600, 1850, 1910, 2000):
+    CALIBRATION[f"elo{_elo}"] = (f"UCI_Elo {_elo}", LIMITED + [f"option.UCI_Elo={_elo}"], _elo,
                                  ["sf", "knps1"] if _elo < SF_ELO_MIN else ["sf"])
 
 # The second program on the scale: Glaurung 2.2 at a fixed depth, each setting measured against
@@ -772,7 +773,7 @@ def picture(summary, png):
     rows = [c for c in calibration_rows(summary)
             if math.isfinite(c["rating"]) and math.isfinite(c["margin"]) and c["name"] is not None]
     kinds = {"rate": ("node rate alone", 7, "#1f5fbf"), "noise": ("slowest rate with evaluation noise", 5, "#c0392b"),
-             "elo": ("between the points (interpolated)", 13, "#8e44ad"),
+             "elo": ("UCI_Elo between the points (interpolated)", 13, "#8e44ad"),
              "full": ("full strength (the top of the range)", 9, "#2e8b57")}
     lo = min([c["name"] for c in rows] + [1000]) - 100
     hi = max([c["name"] for c in rows] + [2000]) + 100
