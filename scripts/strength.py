@@ -686,14 +686,19 @@ def through(summary, keep):
     return dict(summary, calibration=[c for c in points if c["anchors"]])
 
 
+def stockfish_scale(summary):
+    """The points' games on the scale itself: against Stockfish and the points chained to it."""
+    return through(summary, lambda a: a not in ANCHORS)
+
+
 def fmt_rating(x):
     return "∞" if x == math.inf else "−∞" if x == -math.inf else f"{x:.0f}"
 
 
 def two_programs(summary):
     """Markdown: each anchor's rating, then each point's rating from its games against
-    Stockfish (with the points it is chained to) beside the one from its games against the
-    anchors alone."""
+    Stockfish (with the points it is chained to; the calibration table's) beside the one from
+    its games against the anchors alone."""
     anchors = calibration_rows(summary, anchors=True)
     if not anchors:
         return []
@@ -703,7 +708,7 @@ def two_programs(summary):
         lines.append(f"| {c['setting']} | {opponents} | {c['games']} | {c['wdl'][0]} / {c['wdl'][1]} / {c['wdl'][2]} "
                      f"| {fmt_rating(c['rating'])} ± {fmt_margin(c['margin'])} |")
     lines.append("")
-    sf = {c["key"]: c for c in calibration_rows(through(summary, lambda a: a not in ANCHORS))}
+    sf = {c["key"]: c for c in calibration_rows(stockfish_scale(summary))}
     other = {c["key"]: c for c in calibration_rows(through(summary, lambda a: a in ANCHORS))}
     lines.append("| UCI_Elo | setting | games against Stockfish | rating from them | second program | games "
                  "| W / D / L | rating from them | difference (95 %) |")
@@ -746,7 +751,7 @@ def markdown(summary):
     lines.append("| UCI_Elo | setting | node rate (kN/s) | depth | opponents | games | Tavik W / D / L "
                  "| measured rating (95 %) | name inside, within 75 |")
     lines.append("|---|---|---|---|---|---|---|---|---|")
-    for c in sorted(calibration_rows(summary), key=lambda c: (c["name"] is None, c["name"] or 0)):
+    for c in sorted(calibration_rows(stockfish_scale(summary)), key=lambda c: (c["name"] is None, c["name"] or 0)):
         anchors = ", ".join(opponent_label(a) for a in sorted(
             c["anchors"], key=lambda a: (not is_stockfish(a), a in ANCHORS, a.zfill(6))))
         rating = fmt_rating(c["rating"])
@@ -770,7 +775,7 @@ def picture(summary, png):
     if not gnuplot:
         print("strength: gnuplot not found (apt-get install gnuplot-nox); picture skipped", file=sys.stderr)
         return False
-    rows = [c for c in calibration_rows(summary)
+    rows = [c for c in calibration_rows(stockfish_scale(summary))
             if math.isfinite(c["rating"]) and math.isfinite(c["margin"]) and c["name"] is not None]
     kinds = {"rate": ("node rate alone", 7, "#1f5fbf"), "noise": ("slowest rate with evaluation noise", 5, "#c0392b"),
              "elo": ("UCI_Elo between the points (interpolated)", 13, "#8e44ad"),

@@ -94,6 +94,8 @@ def main():
     check("rating through Stockfish", (round(sf["rating"]), sf["games"]), (1500, 100))
     (both,) = strength.calibration_rows(summary)
     check("rating from both", (round(both["rating"]), both["games"]), (1550, 200))
+    (scale,) = strength.calibration_rows(strength.stockfish_scale(summary))
+    check("the scale's own rating", round(scale["rating"]), 1500)
     records = [{"pairing": anchor, "anchor": 1600, "tc": "10+0.1", "w": 1, "d": 0, "l": 0, "note": "",
                 "faults": {"time": 1}, "opponent_faults": {}, "moves": 0, "nps": 0, "depth": 0},
                {"pairing": "knps4", "anchor": anchor, "tc": "10+0.1", "w": 0, "d": 0, "l": 1, "note": "",
