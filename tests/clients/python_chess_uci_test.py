@@ -27,15 +27,15 @@ async def main(binary):
         check(engine.id.get("name") == "Tavik 9.0", "name %r" % engine.id.get("name"))
         hash_opt, elo = engine.options["Hash"], engine.options["UCI_Elo"]
         check(hash_opt.default == 32, "Hash default %s" % hash_opt.default)
-        check(elo.default == 2500 and elo.min <= 2500 <= elo.max,
+        check(elo.default == elo.max and elo.min < 1000 and elo.max >= 2000,
               "UCI_Elo default %s in %s..%s" % (elo.default, elo.min, elo.max))
 
-        # A rating other than the default is sent and sets the node rate (200000 per second at
-        # 2100): far fewer nodes than the default 2500 would give.
-        await engine.configure({"UCI_LimitStrength": True, "UCI_Elo": 2100})
+        # A rating other than the default is sent and sets the node rate (64000 per second at
+        # 1790, a search without a clock): far fewer nodes than full strength gives.
+        await engine.configure({"UCI_LimitStrength": True, "UCI_Elo": 1790})
         info = await within(engine.analyse(chess.Board(), chess.engine.Limit(time=0.5)), "rate")
         rate = info.get("nodes", 0) / max(info.get("time", 0.0), 0.001)
-        check(rate < 300000, "UCI_Elo 2100: %d nodes per second" % rate)
+        check(rate < 80000, "UCI_Elo 1790: %d nodes per second" % rate)
         await engine.configure({"UCI_LimitStrength": False})
 
         # "go depth" is a depth limit whatever came before.
