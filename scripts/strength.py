@@ -886,7 +886,14 @@ def rates(args):
             json.dump(got, f, indent=1)
 
 
-BEGIN, END = "<!-- strength tables: begin -->", "<!-- strength tables: end -->"
+# The README's tables of a time control sit between these markers ("strength tables" for the
+# scale's own, 10+0.1, "strength tables TC" for another).
+SCALE_TC = "10+0.1"
+
+
+def markers(tc):
+    name = "strength tables" if tc in (None, SCALE_TC) else f"strength tables {tc}"
+    return f"<!-- {name}: begin -->", f"<!-- {name}: end -->"
 
 
 def report(args):
@@ -901,7 +908,8 @@ def report(args):
             sys.exit("strength: the runs have several time controls; pick one with --tc")
         summary = summarize(records)
         rates_path = os.path.join(os.path.abspath(args.results), "rates.json")
-        if os.path.exists(rates_path):
+        # The rates are measured on the clocks of the scale's games (RATE_CLOCKS_MS).
+        if os.path.exists(rates_path) and args.tc in (None, SCALE_TC):
             with open(rates_path) as f:
                 measured = json.load(f)
             for c in summary["calibration"]:
@@ -923,6 +931,7 @@ def report(args):
     if args.readme:
         with open(args.readme) as f:
             readme = f.read()
+        BEGIN, END = markers(args.tc)
         if BEGIN not in readme or END not in readme:
             sys.exit(f"strength: {args.readme} has no '{BEGIN}' ... '{END}' section")
         head, rest = readme.split(BEGIN, 1)
