@@ -60,7 +60,7 @@ StrengthLevel LevelOfRating(int elo);
 // the README's "Measured strength"); a shorter game gets a higher rate the same way.
 inline constexpr int TIME_CONTROL_MOVES = 40;
 inline constexpr long long REFERENCE_GAME_MS = 10000 + TIME_CONTROL_MOVES * 100;
-inline constexpr double TIME_CONTROL_EXPONENT = 0.5;
+inline constexpr double TIME_CONTROL_EXPONENT = 0.6;
 // The rate for a game of gameMs (at least 1 ms): FULL_SPEED_RATE stays so; another rate is
 // scaled as above, kept from 1 to below FULL_SPEED_RATE.
 int RateForGame(int rate, long long gameMs);
