@@ -21,6 +21,7 @@
 
 #include "board/notation.h"
 #include "board/position.h"
+#include "movegen/generate.h"
 
 namespace tavik_test {
 
@@ -263,6 +264,18 @@ inline long long LastNodes(const std::string& text) {
 inline bool IsLegalMove(Position pos, const std::string& text) {
   const Move mv = StrToMove(text.c_str(), pos);
   return mv && pos.MakeMove(mv);
+}
+
+// A legal move of pos other than avoid, in coordinate notation ("" when there is none).
+inline std::string OtherMove(const Position& pos, const std::string& avoid) {
+  MoveList list;
+  GenAllMoves(list, pos);
+  for (int i = 0; i < list.Size(); ++i) {
+    char text[8];
+    MoveToStrLong(list[i].m_mv, text);
+    if (avoid != text && IsLegalMove(pos, text)) return text;
+  }
+  return "";
 }
 
 }  // namespace tavik_test

@@ -324,9 +324,12 @@ TEST_F(LimitsE2E, XboardMeasuresWhatTheInterfaceTakesOfTheClockToo) {
   // new game drops what was measured.
   Start("xboard");
   m_engine.Send("post");
-  const char* const setboard =
-      "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
-  for (const char* line : {"new", "level 0 1 0", setboard}) m_engine.Send(line);
+  const char* const fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+  const std::string setboard = std::string("setboard ") + fen;
+  Position game;
+  game.SetFEN(fen);
+  for (const std::string& line : {std::string("new"), std::string("level 0 1 0"), setboard})
+    m_engine.Send(line);
   std::vector<std::string> moves;
   long long centiseconds = 1200;
   long long charged = 0;
@@ -339,11 +342,20 @@ TEST_F(LimitsE2E, XboardMeasuresWhatTheInterfaceTakesOfTheClockToo) {
     charged = MsSince(t0);
     centiseconds -= (charged + 100 + 9) / 10;
     if (move == 3) break;
-    ASSERT_FALSE(answer.reply.empty());
+    // The reply the line expects; a search of a millisecond may end with a line of one move.
+    const Move played = StrToMove(answer.move.c_str(), game);
+    ASSERT_TRUE(played && game.MakeMove(played)) << answer.move;
+    const std::string reply = tavik_test::IsLegalMove(game, answer.reply)
+                                  ? answer.reply
+                                  : tavik_test::OtherMove(game, "");
+    const Move replied = StrToMove(reply.c_str(), game);
+    ASSERT_TRUE(replied && game.MakeMove(replied)) << reply;
     moves.push_back(answer.move);
-    moves.push_back(answer.reply);
+    moves.push_back(reply);
   }
-  for (const char* line : {"new", "force", "level 0 1 0", setboard}) m_engine.Send(line);
+  for (const std::string& line :
+       {std::string("new"), std::string("force"), std::string("level 0 1 0"), setboard})
+    m_engine.Send(line);
   for (const std::string& mv : moves) m_engine.Send(mv);
   m_engine.Send("time " + std::to_string(centiseconds));
   const auto t0 = std::chrono::steady_clock::now();

@@ -38,18 +38,6 @@ Position After(const char* fen, const std::vector<std::string>& moves) {
   return pos;
 }
 
-// A legal move of pos other than avoid.
-std::string OtherMove(Position pos, const std::string& avoid) {
-  MoveList list;
-  GenAllMoves(list, pos);
-  for (int i = 0; i < list.Size(); ++i) {
-    char text[8];
-    MoveToStrLong(list[i].m_mv, text);
-    if (avoid != text && tavik_test::IsLegalMove(pos, text)) return text;
-  }
-  return "";
-}
-
 class UciPonderE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -276,7 +264,7 @@ TEST_F(XboardPonderE2E, HitGoesOnAndMovesOnTheClock) {
 // Another move: the pondering ends and a new search answers the move played.
 TEST_F(XboardPonderE2E, MissSearchesTheMovePlayed) {
   const auto [move, hint] = StartPondering();
-  const std::string other = OtherMove(After(START, {"e2e4", move}), hint);
+  const std::string other = tavik_test::OtherMove(After(START, {"e2e4", move}), hint);
   m_engine.Send("time 900");
   m_engine.Send("otim 900");
   m_engine.Send(other);
