@@ -96,9 +96,11 @@ for _noise, _guess in ((100, 1150), (300, 950)):
     CALIBRATION[f"noise{_noise}"] = (f"1 kN/s, noise {_noise}", LIMITED + [f"option.UCI_Elo={_elo}"], _guess,
                                      ["sf", "knps1"])
 # UCI_Elo as a user sets it: checks between the points (round ratings whose rate or noise is
-# interpolated; below 1350 chained through LimitKNPS 1 as the noise points are), and two points
-# at other time controls, where the rate follows the game's length.
-for _elo in (1000, 1250, 1400, 1600, 1850, 1910, 2000):
+# interpolated; below 1350 chained through LimitKNPS 1 as the noise points are), the two points
+# that checks at 1600 and 2000 became (1545 and 1950; their games were played as UCI_Elo 1600
+# and 2000 when those had these rates), and two points at other time controls, where the rate
+# follows the game's length.
+for _elo in (1000, 1250, 1400, 1545, 1850, 1910, 1950):
     CALIBRATION[f"elo{_elo}"] = (f"UCI_Elo {_elo}", LIMITED + [f"option.UCI_Elo={_elo}"], _elo,
                                  ["sf", "knps1"] if _elo < SF_ELO_MIN else ["sf"])
 
@@ -778,7 +780,7 @@ def picture(summary, png):
     rows = [c for c in calibration_rows(stockfish_scale(summary))
             if math.isfinite(c["rating"]) and math.isfinite(c["margin"]) and c["name"] is not None]
     kinds = {"rate": ("node rate alone", 7, "#1f5fbf"), "noise": ("slowest rate with evaluation noise", 5, "#c0392b"),
-             "elo": ("UCI_Elo between the points (interpolated)", 13, "#8e44ad"),
+             "elo": ("UCI_Elo as set: checks between the points, two points from checks", 13, "#8e44ad"),
              "full": ("full strength (the top of the range)", 9, "#2e8b57")}
     lo = min([c["name"] for c in rows] + [1000]) - 100
     hi = max([c["name"] for c in rows] + [2000]) + 100

@@ -15,16 +15,20 @@ struct RatingPoint {
 };
 
 // Measured on Stockfish 15.1's UCI_Elo scale at 10 s + 0.1 s a game (the README's "Measured
-// strength"); each point's rating is its measurement rounded to 10, the top one's (full
-// strength) rounded down to 50.
+// strength"); each point's rating is its measurement rounded to 10 (5 for the one beside
+// LimitKNPS 4, which measured the same within 5), the top one's (full strength) rounded down to
+// 50. The rates 6964 and 1137344 are those the ratings 1600 and 2000 had between the points
+// before; measured there, they played below the straight line, and became points.
 inline constexpr RatingPoint RATING_POINTS[] = {
     {840, 1000, 300},    // the slowest rate, noise 300
     {1150, 1000, 100},   // the slowest rate, noise 100
     {1250, 1000, 0},     // LimitKNPS 1
     {1540, 4000, 0},     // LimitKNPS 4
+    {1545, 6964, 0},     // measured as UCI_Elo 1600 before
     {1690, 16000, 0},    // LimitKNPS 16
     {1790, 64000, 0},    // LimitKNPS 64
     {1910, 300000, 0},   // LimitKNPS 300
+    {1950, 1137344, 0},  // measured as UCI_Elo 2000 before
     {2100, 5000000, 0},  // full strength, near the engine's speed here
 };
 inline constexpr int RATING_POINT_COUNT = int(sizeof RATING_POINTS / sizeof RATING_POINTS[0]);
