@@ -780,7 +780,7 @@ def picture(summary, png):
     rows = [c for c in calibration_rows(stockfish_scale(summary))
             if math.isfinite(c["rating"]) and math.isfinite(c["margin"]) and c["name"] is not None]
     kinds = {"rate": ("node rate alone", 7, "#1f5fbf"), "noise": ("slowest rate with evaluation noise", 5, "#c0392b"),
-             "elo": ("UCI_Elo as set: checks between the points, two points from checks", 13, "#8e44ad"),
+             "elo": ("UCI\\_Elo as set: checks between the points, two points from checks", 13, "#8e44ad"),
              "full": ("full strength (the top of the range)", 9, "#2e8b57")}
     lo = min([c["name"] for c in rows] + [1000]) - 100
     hi = max([c["name"] for c in rows] + [2000]) + 100
