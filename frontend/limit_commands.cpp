@@ -240,12 +240,16 @@ std::optional<LimitRequest> GoRequest(const char* goLine) {
   return XboardRequest(g_xboardSettings, g_pos.Ply() / 2);
 }
 
+// The limits of the request, counting the charge measured; none without a request.
+std::optional<SearchLimits> LimitsOfRequest(const std::optional<LimitRequest>& request) {
+  if (!request) return std::nullopt;
+  return LimitsOf(*request, g_moveOverhead, g_pos, g_chargeMeter.Charge());
+}
+
 }  // namespace
 
 std::optional<SearchLimits> GoLimits(const char* goLine) {
-  const std::optional<LimitRequest> request = GoRequest(goLine);
-  if (!request) return std::nullopt;
-  return LimitsOf(*request, g_moveOverhead, g_pos, g_chargeMeter.Charge());
+  return LimitsOfRequest(GoRequest(goLine));
 }
 
 namespace {
@@ -286,16 +290,15 @@ long long SearchGameLengthMs() { return s_searchGameMs; }
 void ResetGameLength() { s_gameMs = 0; }
 
 SearchLimits NextLimits(const char* goLine, bool gameMove) {
+  const std::optional<LimitRequest> request = GoRequest(goLine);
   if (gameMove) {
     // The clock of a move of the game is read for the charge; a fixed time, a search on the
     // opponent's time or one without a clock gives no reading.
-    const std::optional<LimitRequest> request = GoRequest(goLine);
     if (request && request->m_clock && !request->m_ponder && !request->m_infinite)
       g_chargeMeter.Start(*request->m_clock, request->m_inc, g_pos.Ply(), NowMilliseconds());
     else
       g_chargeMeter.Break();
   }
-  ReadGameLength(GoRequest(goLine));
-  const std::optional<SearchLimits> given = GoLimits(goLine);
-  return given ? *given : g_defaultLimits;
+  ReadGameLength(request);
+  return LimitsOfRequest(request).value_or(g_defaultLimits);
 }
